@@ -1,0 +1,84 @@
+# The plug-in target. Its shared-code library (target VRAK) compiles the JUCE modules once;
+# the format wrappers, tests, tools and benchmarks all link it.
+
+# LV2 wants an http(s) URI as identifier; the reserved .invalid domain never resolves.
+set(VRAK_LV2URI "https://ossel-sound.invalid/plugins/vrak")
+
+juce_add_plugin(VRAK
+    PRODUCT_NAME "VRAK"
+    PLUGIN_NAME "VRAK"
+    COMPANY_NAME "Ossel Sound"
+    COMPANY_WEBSITE ""
+    COMPANY_EMAIL ""
+    VERSION "${PROJECT_VERSION}"
+    PLUGIN_MANUFACTURER_CODE Manu
+    PLUGIN_CODE Tkpk
+    FORMATS VST3 LV2 Standalone
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx
+    LV2URI "${VRAK_LV2URI}"
+    LV2_SHARED_LIBRARY_NAME "VRAK"
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+add_subdirectory(source)
+
+target_compile_definitions(VRAK
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_USE_LAME_AUDIO_FORMAT=0
+        JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+        JUCE_USE_CDREADER=0
+        JUCE_USE_CDBURNER=0
+        JUCE_USE_CAMERA=0
+        JUCE_ALSA=1
+        JUCE_JACK=1
+        # Hosting is compiled into the shared code so that tests and benchmarks can load the
+        # built bundles (and peer plug-ins) through the same framework code a DAW-like host uses.
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        # Defined here too so that the shared code agrees with the LV2 wrapper's generated header.
+        JucePlugin_LV2URI="${VRAK_LV2URI}")
+
+# GCC 12 reports a false positive in JUCE's ListenerList iterator bookkeeping.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(VRAK PUBLIC -Wno-dangling-pointer)
+endif()
+
+target_link_libraries(VRAK
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Debian's JUCE uses the system's FLAC and Ogg Vorbis libraries instead of bundled copies.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VRAK_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg)
+target_link_libraries(VRAK PUBLIC PkgConfig::VRAK_CODECS)
+
+target_include_directories(VRAK PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
+
+# Headers-only view of the shared code for tests, tools and benchmarks: the include paths and
+# definitions the JUCE modules were compiled with, without compiling the modules again.
+add_library(vrak_shared INTERFACE)
+target_include_directories(vrak_shared INTERFACE
+    "$<TARGET_PROPERTY:VRAK,INCLUDE_DIRECTORIES>")
+target_compile_definitions(vrak_shared INTERFACE
+    "$<TARGET_PROPERTY:VRAK,COMPILE_DEFINITIONS>")
+target_link_libraries(vrak_shared INTERFACE VRAK)
+add_library(vrak::shared ALIAS vrak_shared)

@@ -1,0 +1,82 @@
+#include "engine/VrakEngine.h"
+
+namespace
+{
+    constexpr float initialCrossoverHz = 120.0f;
+    constexpr int scratchChannels = 4; // 0-1: low band, 2-3: high band
+}
+
+VrakEngine::VrakEngine()
+{
+    crossoverLowpass.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+    crossoverHighpass.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
+    setCrossoverFrequency (initialCrossoverHz);
+}
+
+float VrakEngine::crossoverFrequencyForIndex (int index) noexcept
+{
+    switch (index)
+    {
+        case 0: return 80.0f;
+        case 1: return 120.0f;
+        case 2: return 160.0f;
+        default: return 0.0f;
+    }
+}
+
+void VrakEngine::setCrossoverFrequency (float frequencyHz)
+{
+    crossoverLowpass.setCutoffFrequency (frequencyHz);
+    crossoverHighpass.setCutoffFrequency (frequencyHz);
+}
+
+void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    maximumBlockSize = (int) spec.maximumBlockSize;
+
+    chain.prepare (spec);
+
+    crossoverLowpass.prepare (spec);
+    crossoverHighpass.prepare (spec);
+
+    if (bandScratch.getNumChannels() != scratchChannels || bandScratch.getNumSamples() != maximumBlockSize)
+        bandScratch.setSize (scratchChannels, maximumBlockSize);
+}
+
+void VrakEngine::resetEngine()
+{
+    chain.reset();
+    crossoverLowpass.reset();
+    crossoverHighpass.reset();
+}
+
+void VrakEngine::processEngine (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    const auto& input = context.getInputBlock();
+    auto& output = context.getOutputBlock();
+
+    const auto numSamples = input.getNumSamples();
+    const auto numChannels = juce::jmin (input.getNumChannels(), (size_t) 2);
+
+    juce::dsp::AudioBlock<float> scratch (bandScratch);
+    auto lowBlock = scratch.getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
+    auto highBlock = scratch.getSubsetChannelBlock (2, numChannels).getSubBlock (0, numSamples);
+
+    // 1. Copy the input into both bands.
+    lowBlock.copyFrom (input);
+    highBlock.copyFrom (input);
+
+    // 2. The low band stays clean.
+    crossoverLowpass.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
+
+    // 3. The high band runs through the distortion chain.
+    chain.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+
+    // 4. The crossover high-pass also removes the distortion's low-frequency products.
+    crossoverHighpass.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+
+    // 5. Sum the bands, 6. write back into the host's block.
+    lowBlock.add (highBlock);
+    output.copyFrom (lowBlock);
+}

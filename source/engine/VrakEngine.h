@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/DistortionChain.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+// The audio path: a Linkwitz-Riley split keeps the sub band clean while the high band runs
+// through the distortion chain; the two are summed back into the host's buffer.
+class VrakEngine
+{
+public:
+    VrakEngine();
+
+    void prepareEngine (const juce::dsp::ProcessSpec& spec);
+    void resetEngine();
+    void processEngine (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    bool isPrepared() const noexcept { return maximumBlockSize > 0; }
+    int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    // Sub Clean: index 0, 1, 2 select 80, 120, 160 Hz; other indices leave the cut-off alone.
+    static float crossoverFrequencyForIndex (int index) noexcept;
+    void setCrossoverFrequency (float frequencyHz);
+    float getCrossoverFrequency() const noexcept { return crossoverLowpass.getCutoffFrequency(); }
+
+    juce::dsp::LinkwitzRileyFilter<float> crossoverLowpass;
+    juce::dsp::LinkwitzRileyFilter<float> crossoverHighpass;
+    juce::AudioBuffer<float> bandScratch;
+    int bandIndex = 1;
+    DistortionChain chain;
+
+private:
+    int maximumBlockSize = 0;
+    double sampleRate = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrakEngine)
+};

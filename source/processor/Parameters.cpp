@@ -1,0 +1,98 @@
+#include "processor/Parameters.h"
+
+namespace
+{
+    constexpr int versionHint = 1;
+    constexpr float frequencySkew = 0.25f;
+
+    enum class Visibility { published, internal };
+
+    using FloatParameter = juce::AudioProcessorValueTreeState::Parameter;
+
+    // Publishes the parameter in the group or hands it to the processor's internal list.
+    template <typename ParameterType>
+    ParameterType* place (std::unique_ptr<ParameterType> parameter, Visibility visibility,
+                          juce::AudioProcessorParameterGroup& group, InternalSettings& internalSettings)
+    {
+        auto* raw = parameter.get();
+
+        if (visibility == Visibility::published)
+            group.addChild (std::move (parameter));
+        else
+            internalSettings.push_back (std::move (parameter));
+
+        return raw;
+    }
+
+    juce::AudioParameterFloat* addFloat (const juce::String& id, const juce::String& name,
+                                         float start, float end, float skew, float defaultValue,
+                                         const juce::String& unitLabel, Visibility visibility,
+                                         juce::AudioProcessorParameterGroup& group,
+                                         InternalSettings& internalSettings)
+    {
+        juce::NormalisableRange<float> range (start, end, 0.0f, skew, false);
+        auto parameter = std::make_unique<FloatParameter> (juce::ParameterID { id, versionHint }, name,
+                                                           range, defaultValue, makeFloatAttributes (unitLabel));
+        return place (std::move (parameter), visibility, group, internalSettings);
+    }
+
+    juce::AudioParameterChoice* addChoice (const juce::String& id, const juce::String& name,
+                                           const juce::StringArray& choices, int defaultIndex,
+                                           juce::AudioProcessorParameterGroup& group,
+                                           InternalSettings& internalSettings)
+    {
+        auto parameter = std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, versionHint },
+                                                                       name, choices, defaultIndex);
+        return place (std::move (parameter), Visibility::internal, group, internalSettings);
+    }
+}
+
+juce::AudioProcessorValueTreeStateParameterAttributes makeFloatAttributes (const juce::String& unitLabel)
+{
+    return juce::AudioProcessorValueTreeStateParameterAttributes()
+        .withLabel (unitLabel)
+        .withStringFromValueFunction ([] (float value, int /*maximumLength*/) { return juce::String (value, 2); })
+        .withValueFromStringFunction ([] (const juce::String& text) { return text.getFloatValue(); });
+}
+
+MultiBandParameters addMultiBandParameters (juce::AudioProcessorParameterGroup& group,
+                                            InternalSettings& internalSettings)
+{
+    constexpr auto published = Visibility::published;
+    constexpr auto internal = Visibility::internal;
+
+    MultiBandParameters p;
+    p.stereoMix          = addFloat ("stereoMix", "Stereo", 0.0f, 50.0f, 1.0f, 0.0f, "%", published, group, internalSettings);
+    p.distortionInGain   = addFloat ("distortionInGain", "Drive", 0.0f, 40.0f, 1.0f, 0.0f, "dB", published, group, internalSettings);
+    p.distortionLowpass  = addFloat ("distortionLowpass", "Post Low-pass", 0.0f, 22000.0f, frequencySkew, 22000.0f, "Hz", internal, group, internalSettings);
+    p.distortionHighpass = addFloat ("distortionHighpass", "Pre High-pass", 0.0f, 22000.0f, frequencySkew, 0.0f, "Hz", internal, group, internalSettings);
+    p.biteMix            = addFloat ("biteMix", "Bite", 0.0f, 50.0f, 1.0f, 0.0f, "%", published, group, internalSettings);
+    p.distortionCompGain = addFloat ("distortionCompGain", "Compensat.", -40.0f, 40.0f, 1.0f, 0.0f, "dB", internal, group, internalSettings);
+    p.distortionMix      = addFloat ("distortionMix", "Mix", 0.0f, 100.0f, 1.0f, 100.0f, "%", published, group, internalSettings);
+    p.distortionType        = addChoice ("distortionType", "Waveshaper", ParameterChoices::distortionTypes, 0, group, internalSettings);
+    p.distortionOversampler = addChoice ("distortionOversampler", "Oversampling", ParameterChoices::oversamplers, 1, group, internalSettings);
+
+    // Three steps (0, 1, 2) on a float range; deliberately not marked discrete.
+    juce::NormalisableRange<float> bandRange (0.0f, 2.0f, 1.0f, 1.0f, false);
+    p.multiBandFreq = place (std::make_unique<FloatParameter> (juce::ParameterID { "multiBandFreq", versionHint },
+                                                               "Sub Clean", bandRange, 1.0f, makeFloatAttributes ("")),
+                             published, group, internalSettings);
+    return p;
+}
+
+WeightParameters addWeightParameters (juce::AudioProcessorParameterGroup& group,
+                                      InternalSettings& internalSettings)
+{
+    constexpr auto published = Visibility::published;
+    constexpr auto internal = Visibility::internal;
+
+    WeightParameters p;
+    p.weightType        = addChoice ("weightType", "Waveshaper", ParameterChoices::weightTypes, 0, group, internalSettings);
+    p.weightInGain      = addFloat ("weightInGain", "Weight", 0.0f, 20.0f, 1.0f, 0.0f, "dB", published, group, internalSettings);
+    p.weightLowpass     = addFloat ("weightLowpass", "Post Low-pass", 20.0f, 22000.0f, frequencySkew, 22000.0f, "Hz", internal, group, internalSettings);
+    p.weightHighpass    = addFloat ("weightHighpass", "Pre High-pass", 20.0f, 22000.0f, frequencySkew, 20.0f, "Hz", internal, group, internalSettings);
+    p.weightCompGain    = addFloat ("weightCompGain", "Compensat.", -40.0f, 40.0f, 1.0f, 0.0f, "dB", internal, group, internalSettings);
+    p.weightMix         = addFloat ("weightMix", "Weight Mix", 0.0f, 50.0f, 1.0f, 0.0f, "%", internal, group, internalSettings);
+    p.weightOversampler = addChoice ("weightOversampler", "Oversampling", ParameterChoices::oversamplers, 1, group, internalSettings);
+    return p;
+}

@@ -1,0 +1,122 @@
+#include "processor/VrakProcessor.h"
+
+juce::AudioProcessor::BusesProperties VrakProcessor::stereoBuses()
+{
+    return BusesProperties()
+        .withInput ("In", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Out", juce::AudioChannelSet::stereo(), true);
+}
+
+VrakProcessor::VrakProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout)
+    : juce::AudioProcessor (stereoBuses()),
+      presetName (juce::var ("Default Preset")),
+      parameters (*this, nullptr, "state", appendParameterGroups (std::move (layout)))
+{
+    parametersChanged = true;
+
+    // Host automation sets parameter values on the audio thread; the tree only copies them into
+    // its state from a timer on the message thread. Listening to the parameters as well lets a
+    // change reach the engine at the next block even when the message thread is slow or absent
+    // (offline renders).
+    for (auto* parameter : getParameters())
+        parameter->addListener (this);
+
+    parameters.state.addListener (this);
+}
+
+VrakProcessor::~VrakProcessor()
+{
+    parameters.state.removeListener (this);
+
+    for (auto* parameter : getParameters())
+        parameter->removeListener (this);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout VrakProcessor::appendParameterGroups (
+    juce::AudioProcessorValueTreeState::ParameterLayout layout)
+{
+    auto multiBand = std::make_unique<juce::AudioProcessorParameterGroup> ("multiband", "Multi Band", "|");
+    auto& multiBandGroup = *multiBand;
+    layout.add (std::move (multiBand));
+    multiBandParameters = addMultiBandParameters (multiBandGroup, internalSettings);
+
+    auto weight = std::make_unique<juce::AudioProcessorParameterGroup> ("weight", "Weight", "|");
+    auto& weightGroup = *weight;
+    layout.add (std::move (weight));
+    weightParameters = addWeightParameters (weightGroup, internalSettings);
+
+    return layout;
+}
+
+//==============================================================================
+void VrakProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const auto numChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+
+    if (numChannels == 0)
+        return;
+
+    engine.prepareEngine ({ sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), (juce::uint32) numChannels });
+    engine.resetEngine();
+    updateEngineSettings();
+}
+
+void VrakProcessor::reset()
+{
+    engine.resetEngine();
+    updateEngineSettings();
+}
+
+void VrakProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+
+    if (numChannels == 0 || ! engine.isPrepared())
+        return;
+
+    if (parametersChanged.load())
+        updateEngineSettings();
+
+    const auto channels = (size_t) juce::jmin (numChannels, buffer.getNumChannels());
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), channels, (size_t) buffer.getNumSamples());
+
+    // Some hosts send blocks longer than the size they announced; the scratch buffer and the
+    // oversamplers are sized for the announced one, so such blocks are processed in slices.
+    const auto maximum = (size_t) engine.getMaximumBlockSize();
+
+    for (size_t start = 0; start < block.getNumSamples(); start += maximum)
+    {
+        auto slice = block.getSubBlock (start, juce::jmin (maximum, block.getNumSamples() - start));
+        engine.processEngine (juce::dsp::ProcessContextReplacing<float> (slice));
+    }
+}
+
+bool VrakProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const juce::Array<juce::AudioChannelSet> stereoOnly { juce::AudioChannelSet::stereo() };
+    return layouts.inputBuses == stereoOnly && layouts.outputBuses == stereoOnly;
+}
+
+//==============================================================================
+const juce::String VrakProcessor::getProgramName (int)
+{
+    return presetName.toString();
+}
+
+void VrakProcessor::changeProgramName (int, const juce::String& newName)
+{
+    presetName = newName;
+}
+
+//==============================================================================
+void VrakProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    parametersChanged = true;
+}
+
+void VrakProcessor::parameterValueChanged (int, float)
+{
+    parametersChanged = true;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/VrakEngine.h"
+#include "processor/Parameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The plug-in's processor without an editor: buses, parameters, state, the engine and the
+// hand-over flag between the message thread and the audio thread.
+class VrakProcessor : public juce::AudioProcessor,
+                      public juce::ValueTree::Listener,
+                      private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit VrakProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout);
+    ~VrakProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Vrak"; }
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void reset() override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    // Reads every parameter through the pointer structs and writes the engine settings.
+    // Runs on the thread that prepares or processes the engine; never concurrently with it.
+    void updateEngineSettings();
+
+    bool isUpdatePending() const noexcept { return parametersChanged.load(); }
+
+    //==============================================================================
+    juce::Value presetName;
+
+private:
+    // Declared before the public pointer structs so that the internal settings they point at
+    // outlive them; both are released after the parameter tree.
+    InternalSettings internalSettings;
+
+public:
+    MultiBandParameters multiBandParameters;
+    WeightParameters weightParameters;
+    juce::AudioProcessorValueTreeState parameters;
+    VrakEngine engine;
+
+private:
+    std::atomic<bool> parametersChanged { true };
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    static BusesProperties stereoBuses();
+
+    juce::AudioProcessorValueTreeState::ParameterLayout appendParameterGroups (
+        juce::AudioProcessorValueTreeState::ParameterLayout layout);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrakProcessor)
+};

@@ -1,0 +1,178 @@
+#include "processor/VrakProcessor.h"
+
+#include <cstring>
+
+// The state block: the framework's XML container holding
+// <VRAK><state>…PARAM…</state><InformationGroups><Group name="Information">
+//   <Parameter id="presetName" value="…"/><Parameter id="version" value="1.0.0"/>
+// </Group></InformationGroups></VRAK>
+namespace StateIds
+{
+    static const juce::Identifier root { "VRAK" };
+    static const juce::Identifier informationGroups { "InformationGroups" };
+    static const juce::Identifier group { "Group" };
+    static const juce::Identifier parameter { "Parameter" };
+    static const juce::Identifier id { "id" };
+    static const juce::Identifier value { "value" };
+    static const juce::Identifier name { "name" };
+    static const char* const version = "1.0.0";
+}
+
+namespace
+{
+    // A real state nests four elements deep. The framework's XML parser recurses once per level,
+    // so a hostile block with thousands of nested elements would exhaust the stack; such blocks
+    // are refused before parsing. The scan follows the parser's view of tags (quoted attribute
+    // values, comments, CDATA and processing instructions are skipped) and never lets a stray
+    // closing tag take the count below zero, so it cannot under-count the real nesting.
+    constexpr int maximumNesting = 64;
+
+    bool nestsTooDeeply (const char* text, size_t length)
+    {
+        auto startsWith = [text, length] (size_t at, const char* prefix)
+        {
+            const auto prefixLength = std::strlen (prefix);
+            return at + prefixLength <= length && std::memcmp (text + at, prefix, prefixLength) == 0;
+        };
+
+        auto skipPast = [text, length] (size_t from, const char* terminator)
+        {
+            const auto terminatorLength = std::strlen (terminator);
+
+            for (auto i = from; i + terminatorLength <= length; ++i)
+                if (std::memcmp (text + i, terminator, terminatorLength) == 0)
+                    return i + terminatorLength;
+
+            return length;
+        };
+
+        int depth = 0;
+        size_t i = 0;
+
+        while (i < length)
+        {
+            if (text[i] != '<')
+            {
+                ++i;
+                continue;
+            }
+
+            if (startsWith (i, "<!--"))        { i = skipPast (i + 4, "-->"); continue; }
+            if (startsWith (i, "<![CDATA["))   { i = skipPast (i + 9, "]]>"); continue; }
+            if (startsWith (i, "<?"))          { i = skipPast (i + 2, "?>"); continue; }
+            if (startsWith (i, "<!"))          { i = skipPast (i + 2, ">"); continue; }
+
+            const bool closing = startsWith (i, "</");
+
+            if (closing)
+                depth = juce::jmax (0, depth - 1);
+            else if (++depth > maximumNesting)
+                return true;
+
+            // Walk to the end of the tag, stepping over quoted attribute values.
+            for (++i; i < length && text[i] != '>'; ++i)
+            {
+                if (text[i] == '"' || text[i] == '\'')
+                {
+                    const char quote[2] = { text[i], 0 };
+                    i = skipPast (i + 1, quote) - 1;
+                }
+                else if (! closing && text[i] == '/' && i + 1 < length && text[i + 1] == '>')
+                {
+                    depth = juce::jmax (0, depth - 1);
+                }
+            }
+
+            ++i;
+        }
+
+        return false;
+    }
+
+    // Same acceptance rules as juce::AudioProcessor::getXmlFromBinary, with the nesting guard.
+    std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+    {
+        constexpr int headerSize = 8;
+        constexpr juce::uint32 magic = 0x21324356;
+
+        if (sizeInBytes <= headerSize || juce::ByteOrder::littleEndianInt (data) != magic)
+            return {};
+
+        const auto storedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (storedLength <= 0)
+            return {};
+
+        const auto* text = static_cast<const char*> (data) + headerSize;
+        const auto length = (size_t) juce::jmin (sizeInBytes - headerSize, storedLength);
+
+        if (nestsTooDeeply (text, length))
+            return {};
+
+        return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+    }
+}
+
+void VrakProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree root (StateIds::root);
+    root.appendChild (parameters.copyState(), nullptr);
+
+    juce::ValueTree nameEntry (StateIds::parameter);
+    nameEntry.setProperty (StateIds::id, "presetName", nullptr);
+    nameEntry.setProperty (StateIds::value, presetName.toString(), nullptr);
+
+    juce::ValueTree versionEntry (StateIds::parameter);
+    versionEntry.setProperty (StateIds::id, "version", nullptr);
+    versionEntry.setProperty (StateIds::value, StateIds::version, nullptr);
+
+    juce::ValueTree group (StateIds::group);
+    group.setProperty (StateIds::name, "Information", nullptr);
+    group.appendChild (nameEntry, nullptr);
+    group.appendChild (versionEntry, nullptr);
+
+    juce::ValueTree informationGroups (StateIds::informationGroups);
+    informationGroups.appendChild (group, nullptr);
+    root.appendChild (informationGroups, nullptr);
+
+    if (auto xml = root.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VrakProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    auto xml = readStateXml (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    auto root = juce::ValueTree::fromXml (*xml);
+
+    if (! root.isValid() || ! root.hasType (StateIds::root))
+        return;
+
+    auto nameEntry = root.getChildWithName (StateIds::informationGroups)
+                         .getChildWithName (StateIds::group)
+                         .getChildWithName (StateIds::parameter);
+
+    if (! nameEntry.isValid())
+        return;
+
+    auto parameterState = root.getChildWithName (parameters.state.getType());
+
+    if (! parameterState.isValid())
+        return;
+
+    presetName = nameEntry.hasProperty (StateIds::value) ? nameEntry[StateIds::value].toString()
+                                                         : juce::String ("Error!");
+
+    parameters.replaceState (parameterState);
+
+    // The engine belongs to the audio thread: instead of updating it here, on the message thread,
+    // while a block may be running, the restore raises the flag and the next block (or the next
+    // prepareToPlay) applies the restored values before it processes anything.
+    parametersChanged = true;
+}

@@ -1,0 +1,221 @@
+#include "processor/VrakProcessor.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::MemoryBlock saveState (VrakProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    juce::String xmlText (const juce::MemoryBlock& block)
+    {
+        return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+    }
+
+    // Wraps XML text in the framework's container: magic, length, text, zero byte.
+    juce::MemoryBlock wrap (const juce::String& xml, int storedLengthAdjustment = 0)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) xml.getNumBytesAsUTF8() + storedLengthAdjustment);
+        out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+        out.writeByte (0);
+        out.flush();
+        return block;
+    }
+
+    struct Snapshot
+    {
+        explicit Snapshot (VrakProcessor& p)
+        {
+            for (auto* parameter : p.getParameters())
+                values.add (parameter->getValue());
+            name = p.presetName.toString();
+        }
+        bool operator== (const Snapshot& other) const { return values == other.values && name == other.name; }
+        juce::Array<float> values;
+        juce::String name;
+    };
+
+    // A processor with every published value away from its default and a recognisable name.
+    void makeUnusual (VrakProcessor& p)
+    {
+        auto& m = p.multiBandParameters;
+        PreparedProcessor::set (*m.stereoMix, 12.5f);
+        PreparedProcessor::set (*m.distortionInGain, 24.0f);
+        PreparedProcessor::set (*m.biteMix, 30.0f);
+        PreparedProcessor::set (*m.distortionMix, 75.0f);
+        PreparedProcessor::set (*m.multiBandFreq, 2.0f);
+        PreparedProcessor::set (*p.weightParameters.weightInGain, 6.0f);
+        p.changeProgramName (0, "Before");
+    }
+}
+
+TEST (State, BlockBytesForTheDefaults)
+{
+    VrakProcessor processor ({});
+    const auto block = saveState (processor);
+
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const juce::String expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> "
+        "<VRAK><state>"
+        "<PARAM id=\"biteMix\" value=\"0.0\"/>"
+        "<PARAM id=\"distortionInGain\" value=\"0.0\"/>"
+        "<PARAM id=\"distortionMix\" value=\"100.0\"/>"
+        "<PARAM id=\"multiBandFreq\" value=\"1.0\"/>"
+        "<PARAM id=\"stereoMix\" value=\"0.0\"/>"
+        "<PARAM id=\"weightInGain\" value=\"0.0\"/>"
+        "</state>"
+        "<InformationGroups><Group name=\"Information\">"
+        "<Parameter id=\"presetName\" value=\"Default Preset\"/>"
+        "<Parameter id=\"version\" value=\"1.0.0\"/>"
+        "</Group></InformationGroups></VRAK>";
+    EXPECT_EQ (xmlText (block), expected);
+}
+
+TEST (State, RoundTripRestoresValuesAndName)
+{
+    const juce::String names[] = {
+        "Crunch",
+        "Quotes \" & <angles> 'apostrophes'",
+        juce::String (juce::CharPointer_UTF8 ("Grüße – 音 ✓")),
+        "",
+        "../../etc/passwd",
+    };
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name.toStdString());
+        VrakProcessor source ({});
+        makeUnusual (source);
+        source.changeProgramName (0, name);
+        const auto block = saveState (source);
+
+        VrakProcessor target ({});
+        target.setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_EQ (Snapshot (target), Snapshot (source));
+        EXPECT_FLOAT_EQ (target.multiBandParameters.distortionInGain->get(), 24.0f);
+        EXPECT_FLOAT_EQ (target.multiBandParameters.multiBandFreq->get(), 2.0f);
+        EXPECT_FLOAT_EQ (target.weightParameters.weightInGain->get(), 6.0f);
+        // Internal settings are not part of the state and keep their defaults.
+        EXPECT_FLOAT_EQ (target.multiBandParameters.distortionLowpass->get(), 22000.0f);
+        EXPECT_EQ (target.weightParameters.weightOversampler->getIndex(), 1);
+        EXPECT_FALSE (xmlText (block).contains ("distortionLowpass"));
+    }
+}
+
+TEST (State, MalformedBlocksChangeNothing)
+{
+    const juce::String informationPart =
+        "<InformationGroups><Group name=\"Information\"><Parameter id=\"presetName\" value=\"Hostile\"/></Group></InformationGroups>";
+    const juce::String statePart = "<state><PARAM id=\"distortionInGain\" value=\"40.0\"/></state>";
+
+    std::string deepText, deepInValuesText = "<VRAK>";
+    for (int i = 0; i < 200000; ++i)
+    {
+        deepText += "<a>";
+        deepInValuesText += "<a x=\"/>/>/>\"><!-- </a></a> -->";
+    }
+    const juce::String deep (deepText), deepInValues (deepInValuesText);
+
+    const auto full = "<VRAK>" + statePart + informationPart + "</VRAK>";
+    const auto valid = wrap (full);
+    auto prefix = [&valid] (size_t n) { return juce::MemoryBlock (valid.getData(), n); };
+    auto withWord = [&valid] (int index, juce::uint32 word) { auto b = valid; static_cast<juce::uint32*> (b.getData())[index] = word; return b; };
+
+    struct Case { const char* name; juce::MemoryBlock block; };
+    std::vector<Case> cases;
+    cases.push_back ({ "empty", {} });
+    cases.push_back ({ "eight bytes", prefix (8) });
+    cases.push_back ({ "wrong magic", withWord (0, 0x12345678u) });
+    cases.push_back ({ "stored length zero", withWord (1, 0u) });
+    cases.push_back ({ "stored length negative", withWord (1, 0x80000000u) });
+    cases.push_back ({ "truncated text", prefix (40) });
+    cases.push_back ({ "not xml", wrap ("this is not xml at all") });
+    cases.push_back ({ "wrong root", wrap ("<OTHER>" + statePart + informationPart + "</OTHER>") });
+    cases.push_back ({ "missing information", wrap ("<VRAK>" + statePart + "</VRAK>") });
+    cases.push_back ({ "missing group", wrap ("<VRAK>" + statePart + "<InformationGroups/></VRAK>") });
+    cases.push_back ({ "missing parameter", wrap ("<VRAK>" + statePart + "<InformationGroups><Group name=\"Information\"/></InformationGroups></VRAK>") });
+    cases.push_back ({ "missing state", wrap ("<VRAK>" + informationPart + "</VRAK>") });
+    cases.push_back ({ "deeply nested", wrap (deep) });
+    cases.push_back ({ "deeply nested behind quotes and comments", wrap (deepInValues) });
+    cases.push_back ({ "random bytes", [] { juce::MemoryBlock b (4096); juce::Random r (3); for (size_t i = 0; i < b.getSize(); ++i) b[i] = (char) r.nextInt (256); return b; }() });
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VrakProcessor processor ({});
+        makeUnusual (processor);
+        const Snapshot before (processor);
+
+        processor.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_EQ (Snapshot (processor), before);
+    }
+}
+
+TEST (State, FirstParameterGivesTheNameWhateverItsIdAndMissingValueGivesError)
+{
+    struct Case { const char* name; juce::String entries; const char* expectedName; };
+    const Case cases[] = {
+        { "version first", "<Parameter id=\"version\" value=\"1.0.0\"/><Parameter id=\"presetName\" value=\"X\"/>", "1.0.0" },
+        { "no value", "<Parameter id=\"presetName\"/>", "Error!" },
+        { "escaped", "<Parameter id=\"presetName\" value=\"a &amp; b\"/>", "a & b" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VrakProcessor processor ({});
+        const auto block = wrap ("<VRAK><state><PARAM id=\"distortionInGain\" value=\"33.0\"/></state>"
+                                 "<InformationGroups><Group>" + c.entries + "</Group></InformationGroups></VRAK>");
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (processor.presetName.toString(), juce::String (c.expectedName));
+        EXPECT_FLOAT_EQ (processor.multiBandParameters.distortionInGain->get(), 33.0f) << "parameters are restored all the same";
+    }
+}
+
+TEST (State, StoredLengthBeyondTheBlockParsesWhatIsPresent)
+{
+    VrakProcessor source ({});
+    makeUnusual (source);
+    const auto good = saveState (source);
+
+    // A length field larger than the bytes present: the text is complete, so it still restores.
+    juce::MemoryBlock longer (good);
+    static_cast<juce::uint32*> (longer.getData())[1] = (juce::uint32) good.getSize() + 1000;
+
+    VrakProcessor target ({});
+    target.setStateInformation (longer.getData(), (int) longer.getSize());
+    EXPECT_EQ (Snapshot (target), Snapshot (source));
+}
+
+TEST (State, RestoreReachesTheEngineBeforeTheNextBlock)
+{
+    VrakProcessor source ({});
+    PreparedProcessor::set (*source.multiBandParameters.multiBandFreq, 0.0f);
+    const auto block = saveState (source);
+
+    PreparedProcessor fixture;
+    auto& processor = *fixture.processor;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_TRUE (processor.isUpdatePending());
+
+    juce::AudioBuffer<float> buffer (2, 32);
+    buffer.clear();
+    fixture.process (buffer);
+    EXPECT_FALSE (processor.isUpdatePending());
+    EXPECT_FLOAT_EQ (processor.engine.getCrossoverFrequency(), 80.0f);
+}
