@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The main job: installs what is needed, builds VRAK, installs the plug-ins and the factory
+# presets for the current user, and renders a short demo so you can hear what it does.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+build_dir="${VRAK_BUILD_DIR:-build}"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build_dir"
+
+artefacts="$build_dir/VRAK_artefacts/Release"
+vst3_dir="$HOME/.vst3"
+lv2_dir="$HOME/.lv2"
+bin_dir="$HOME/.local/bin"
+
+mkdir -p "$vst3_dir" "$lv2_dir" "$bin_dir"
+rm -rf "$vst3_dir/VRAK.vst3" "$lv2_dir/VRAK.lv2"
+cp -r "$artefacts/VST3/VRAK.vst3" "$vst3_dir/"
+cp -r "$artefacts/LV2/VRAK.lv2" "$lv2_dir/"
+cp "$artefacts/Standalone/VRAK" "$bin_dir/vrak"
+
+echo
+echo "Installed:"
+echo "  VST3        $vst3_dir/VRAK.vst3"
+echo "  LV2         $lv2_dir/VRAK.lv2"
+echo "  Standalone  $bin_dir/vrak"
+
+if [ -x scripts/install-presets.sh ]; then
+    scripts/install-presets.sh
+fi
+
+if [ -x scripts/render-demo.sh ]; then
+    scripts/render-demo.sh "$build_dir" "${VRAK_DEMO_DIR:-demo}"
+fi
