@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time on its corpus.
+#   tests/fuzz/run.sh            60 s per target (CI)
+#   FUZZ_SECONDS=3600 tests/fuzz/run.sh    a longer run
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+seconds="${FUZZ_SECONDS:-60}"
+build_dir="${VRAK_FUZZ_BUILD_DIR:-build-fuzz}"
+
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVRAK_SANITIZE=fuzzer -DVRAK_BUILD_BENCH=OFF -DVRAK_BUILD_TOOLS=OFF
+cmake --build "$build_dir" --target vrak_state_fuzzer
+
+# Seeds: real states (the factory presets hold exactly the bytes of a saved state).
+corpus="$build_dir/corpus/state"
+mkdir -p "$corpus"
+cp tests/fuzz/seeds/state/* "$corpus/" 2>/dev/null || true
+cp presets/factory/*.VrakPreset "$corpus/" 2>/dev/null || true
+
+export ASAN_OPTIONS="detect_leaks=1"
+
+run_fuzzer() # name corpus
+{
+    local log="$build_dir/$1.log"
+    echo "== $1, ${seconds} s on $2"
+    local status=0
+    "$build_dir/tests/fuzz/$1" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+        -print_final_stats=1 -artifact_prefix="$build_dir/$1-" "$2" > "$log" 2>&1 || status=$?
+    grep -E "stat::number_of_executed_units|stat::new_units_added|Done [0-9]+ runs|ERROR|SUMMARY" "$log" || true
+    if [ "$status" -ne 0 ]; then
+        tail -n 60 "$log"
+        echo "$1 failed (exit $status); see $log" >&2
+        return "$status"
+    fi
+}
+
+run_fuzzer vrak_state_fuzzer "$corpus"
