@@ -73,7 +73,10 @@ inline juce::File writeBytes (const juce::File& file, const void* data, size_t n
 
     juce::FileOutputStream out (file);
     EXPECT_TRUE (out.openedOk()) << file.getFullPathName();
-    out.write (data, numBytes);
+
+    if (numBytes > 0)
+        out.write (data, numBytes);
+
     return file;
 }
 
