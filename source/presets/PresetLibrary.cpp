@@ -1,0 +1,282 @@
+#include "presets/PresetLibrary.h"
+
+#include "presets/PresetFileNames.h"
+#include "processor/VrakProcessor.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace
+{
+    // Preset files directly inside a folder: no recursion, hidden files included, symbolic
+    // links followed. The extension matches in any letter case on every platform.
+    juce::Array<juce::File> presetFilesIn (const juce::File& folder)
+    {
+        juce::Array<juce::File> found;
+
+        if (! folder.isDirectory())
+            return found;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            if (PresetFileNames::isPresetFileName (file.getFileName()))
+                found.add (file);
+
+        return found;
+    }
+
+    bool listsFileName (const juce::Array<juce::File>& files, const juce::String& fileName)
+    {
+        return std::any_of (files.begin(), files.end(),
+                            [&fileName] (const juce::File& f) { return f.getFileName() == fileName; });
+    }
+
+    // The whole content of a preset file, or nothing when it is missing, empty, larger than the
+    // limit or cannot be read completely. The size is checked before the file is opened (which
+    // also keeps named pipes, whose size is 0, from blocking the open) and again on the open
+    // stream, in case the file changed in between.
+    std::optional<juce::MemoryBlock> readPresetFile (const juce::File& file)
+    {
+        auto acceptable = [] (juce::int64 size) { return size >= 1 && size <= PresetLibrary::maximumPresetFileBytes; };
+
+        if (! file.existsAsFile() || ! acceptable (file.getSize()))
+            return std::nullopt;
+
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return std::nullopt;
+
+        const auto size = in.getTotalLength();
+
+        if (! acceptable (size))
+            return std::nullopt;
+
+        juce::MemoryBlock block ((size_t) size, true);
+
+        if (in.read (block.getData(), (int) size) != (int) size)
+            return std::nullopt;
+
+        return block;
+    }
+}
+
+PresetLibrary::PresetLibrary (VrakProcessor& processorToControl, PresetFolders foldersToUse)
+    : processor (processorToControl), folders (std::move (foldersToUse))
+{
+}
+
+juce::File PresetLibrary::getUserPresetFolder() const
+{
+    return folders.createUserFolder();
+}
+
+//==============================================================================
+void PresetLibrary::captureDefaultState()
+{
+    defaultState.reset();
+    processor.getStateInformation (defaultState);
+}
+
+void PresetLibrary::restoreDefaultPreset()
+{
+    if (! defaultState.isEmpty())
+    {
+        processor.setStateInformation (defaultState.getData(), (int) defaultState.getSize());
+        processor.changeProgramName (0, defaultPresetName);
+    }
+
+    currentPresetIndex = 0;
+}
+
+//==============================================================================
+void PresetLibrary::rebuildPresetList()
+{
+    presetFiles = presetFilesIn (folders.shared);
+
+    const auto userFolder = folders.createUserFolder();
+
+    // Exact, case-sensitive file names: a user file is hidden only by a file of exactly the same
+    // name listed before it (from the shared folder or earlier in the user folder).
+    for (const auto& file : presetFilesIn (userFolder))
+        if (! listsFileName (presetFiles, file.getFileName()))
+            presetFiles.add (file);
+
+    // Whole paths decide, so the two folders stay grouped. Paths equal but for letter case keep
+    // an exact order so that the list does not depend on the order the folder was read in.
+    std::sort (presetFiles.begin(), presetFiles.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        const auto& pathA = a.getFullPathName();
+        const auto& pathB = b.getFullPathName();
+        const auto ignoringCase = pathA.compareIgnoreCase (pathB);
+        return ignoringCase != 0 ? ignoringCase < 0 : pathA.compare (pathB) < 0;
+    });
+
+    currentPresetIndex = -1;
+}
+
+void PresetLibrary::selectPreset (int position)
+{
+    const auto numFiles = presetFiles.size();
+
+    if (numFiles == 0)
+        return;
+
+    // Truncating remainder: -1 wraps to n, n + 1 to 0, -2 (previous from nothing) to n - 1.
+    const auto numPositions = numFiles + 1;
+    currentPresetIndex = (numPositions + position % numPositions) % numPositions;
+
+    if (currentPresetIndex == 0)
+        restoreDefaultPreset();
+    else
+        applyPresetFile (presetFiles.getReference (currentPresetIndex - 1));
+}
+
+void PresetLibrary::selectPreviousPreset()
+{
+    if (presetFiles.isEmpty())
+        rebuildPresetList();
+
+    selectPreset (currentPresetIndex - 1);
+}
+
+void PresetLibrary::selectNextPreset()
+{
+    if (presetFiles.isEmpty())
+        rebuildPresetList();
+
+    selectPreset (currentPresetIndex + 1);
+}
+
+//==============================================================================
+PresetMenuModel PresetLibrary::createPresetMenu()
+{
+    rebuildPresetList();
+
+    PresetMenuModel menu;
+    menu.items.push_back ({ PresetMenuModel::ItemKind::defaultPreset, 1, defaultPresetName, {} });
+    menu.items.push_back ({ PresetMenuModel::ItemKind::separator, 0, {}, {} });
+
+    int id = 2;
+
+    for (const auto& file : presetFiles)
+        menu.items.push_back ({ PresetMenuModel::ItemKind::presetFile, id++, PresetFileNames::presetNameOf (file), file });
+
+    menu.items.push_back ({ PresetMenuModel::ItemKind::loadPresetDialog, id, loadPresetItemText, {} });
+    return menu;
+}
+
+PresetLibrary::MenuAnswer PresetLibrary::handlePresetMenuAnswer (const PresetMenuModel& menu, int itemId)
+{
+    const auto* item = menu.findItem (itemId);
+
+    if (item == nullptr)
+        return MenuAnswer::done;
+
+    switch (item->kind)
+    {
+        case PresetMenuModel::ItemKind::defaultPreset:
+            restoreDefaultPreset();
+            break;
+
+        case PresetMenuModel::ItemKind::presetFile:
+            // Looked up by file rather than by id: if the list was rebuilt while the menu was
+            // open, the id may no longer point at the file the user saw.
+            if (const auto entry = presetFiles.indexOf (item->file); entry >= 0)
+                selectPreset (entry + 1);
+            break;
+
+        case PresetMenuModel::ItemKind::loadPresetDialog:
+            return MenuAnswer::openLoadDialog;
+
+        case PresetMenuModel::ItemKind::separator:
+            break;
+    }
+
+    return MenuAnswer::done;
+}
+
+//==============================================================================
+bool PresetLibrary::loadPresetFile (const juce::File& file)
+{
+    return applyPresetFile (file);
+}
+
+bool PresetLibrary::applyPresetFile (const juce::File& file)
+{
+    const auto block = readPresetFile (file);
+
+    if (! block.has_value())
+        return false;
+
+    // A block that the processor accepts replaces the parameter tree's state with a newly parsed
+    // tree; a refused block leaves the very same tree in place. Only an accepted preset takes the
+    // file's name, so a damaged file does not pretend to be loaded.
+    const auto stateBefore = processor.parameters.state;
+    processor.setStateInformation (block->getData(), (int) block->getSize());
+
+    if (processor.parameters.state == stateBefore)
+        return false;
+
+    processor.changeProgramName (0, PresetFileNames::presetNameOf (file));
+    return true;
+}
+
+juce::File PresetLibrary::getSuggestedSaveFile() const
+{
+    return PresetFileNames::suggestedFileFor (getUserPresetFolder(), processor.getProgramName (0));
+}
+
+bool PresetLibrary::savePreset (const juce::File& target) const
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    if (state.isEmpty() || target == juce::File() || target.isDirectory())
+        return false;
+
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.write (state.getData(), state.getSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+//==============================================================================
+std::function<PresetLibrary::MenuAnswer (int)> PresetLibrary::makeMenuAnswerHandler (PresetMenuModel menu)
+{
+    return [library = juce::WeakReference<PresetLibrary> (this), menu = std::move (menu)] (int itemId)
+    {
+        if (auto* target = library.get())
+            return target->handlePresetMenuAnswer (menu, itemId);
+
+        return MenuAnswer::done;
+    };
+}
+
+std::function<void (const juce::File&)> PresetLibrary::makeLoadAnswerHandler()
+{
+    return [library = juce::WeakReference<PresetLibrary> (this)] (const juce::File& chosen)
+    {
+        if (auto* target = library.get(); target != nullptr && chosen != juce::File())
+            target->loadPresetFile (chosen);
+    };
+}
+
+std::function<void (const juce::File&)> PresetLibrary::makeSaveAnswerHandler()
+{
+    return [library = juce::WeakReference<PresetLibrary> (this)] (const juce::File& chosen)
+    {
+        if (auto* target = library.get(); target != nullptr && chosen != juce::File())
+            target->savePreset (PresetFileNames::withPresetExtensionIfMissing (chosen));
+    };
+}
