@@ -152,10 +152,10 @@ float RenderPlot::levelAt (Signal signal, float frequencyHz) const
         bandPower += analyser.powerSum[(size_t) bin];
 
     // Between the two bins around the frequency, linearly.
-    const auto position = juce::jlimit (0.0, (double) lastBin, frequencyHz / binHz);
-    const auto below = (size_t) position;
+    const auto binPosition = juce::jlimit (0.0, (double) lastBin, frequencyHz / binHz);
+    const auto below = (size_t) binPosition;
     const auto above = juce::jmin ((size_t) lastBin, below + 1);
-    const auto nearest = juce::jmap (position - (double) below, analyser.powerSum[below], analyser.powerSum[above]);
+    const auto nearest = juce::jmap (binPosition - (double) below, analyser.powerSum[below], analyser.powerSum[above]);
 
     // Mean over both channels and all frames.
     const auto power = juce::jmax (bandPower / 1.5, nearest) / (2.0 * analyser.frames);
