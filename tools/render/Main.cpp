@@ -59,7 +59,11 @@ namespace
 
     juce::String decibels (float gain)
     {
-        return gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain), 1) + " dBFS" : juce::String ("silent");
+        if (gain <= 0.0f)
+            return "silent";
+
+        const auto db = juce::Decibels::gainToDecibels (gain);
+        return (db > 0.0f ? "+" : "") + juce::String (db, 1) + " dBFS";
     }
 
     int run (const juce::StringArray& arguments)

@@ -325,7 +325,7 @@ RenderOptionsParse parseRenderOptions (const juce::StringArray& arguments)
         {
             if (sameFile (written[i], input))
             {
-                error = written[i].getFullPathName() + ": would overwrite the input " + input.getFullPathName();
+                error = written[i].getFullPathName() + ": is an input; the output would overwrite the input file";
                 return result;
             }
         }
@@ -401,7 +401,8 @@ juce::String renderHelpText()
             "  --                     everything after this is an input file\n"
             "\n"
             "Progress is shown only when standard error is a terminal. Errors are one line on\n"
-            "standard error and a non-zero exit status (1: bad command line, 2: a render failed).\n"
+            "standard error and a non-zero exit status: 1 for a bad command line, 2 for a file\n"
+            "that cannot be read or written, 130 when interrupted.\n"
             "\n"
             "Example: vrak-render --drive 24 --mix 80 --sub-clean 160 guitar.flac -o guitar-vrak.wav\n";
     return text;
