@@ -109,14 +109,14 @@ namespace
 
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
-        std::vector<std::unique_ptr<juce::AudioFormatReader>> readers;
 
+        // Opened once here to check them all, and again one at a time for rendering, so that a
+        // large batch does not hold a file handle per input.
         for (const auto& input : options.inputs)
         {
             juce::String error;
-            readers.push_back (OfflineRender::openInput (formats, input, error));
 
-            if (readers.back() == nullptr)
+            if (OfflineRender::openInput (formats, input, error) == nullptr)
             {
                 printError (error);
                 return failedFile;
@@ -153,10 +153,14 @@ namespace
             return stopRequested ? interrupted : failedFile;
         };
 
-        for (size_t i = 0; i < readers.size(); ++i)
+        for (const auto& input : options.inputs)
         {
-            const auto& input = options.inputs.getReference ((int) i);
             const auto output = options.outputFileFor (input);
+            juce::String openError;
+            const auto reader = OfflineRender::openInput (formats, input, openError);
+
+            if (reader == nullptr)
+                return fail (openError);
 
             VrakProcessor processor ({});
 
@@ -174,7 +178,7 @@ namespace
             if (options.plot.has_value())
                 observers.observers.add ((plot = std::make_unique<RenderPlot>()).get());
 
-            const auto result = OfflineRender::renderFile (processor, *readers[i], output, options.blockSize,
+            const auto result = OfflineRender::renderFile (processor, *reader, output, options.blockSize,
                                                            options.sampleFormat, &observers, &stopRequested);
             progress.reset();
 
@@ -199,7 +203,7 @@ namespace
             if (showSummary)
                 std::printf ("%s -> %s (%.1f s, %d Hz, peak %s)\n", input.getFileName().toRawUTF8(),
                              output.getFullPathName().toRawUTF8(), result.seconds,
-                             (int) readers[i]->sampleRate, decibels (result.outputPeak).toRawUTF8());
+                             (int) reader->sampleRate, decibels (result.outputPeak).toRawUTF8());
         }
 
         if (showSummary && options.plot.has_value())
