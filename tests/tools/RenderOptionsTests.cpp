@@ -70,6 +70,7 @@ TEST_F (RenderOptionsParsing, EveryBadCommandLineGetsItsOwnError)
         { { "--sub-clean", "100", "@a.wav", "-o", "@b.wav" }, "Sub Clean takes 80, 120 or 160" },
         { { "--sub-clean", "3", "@a.wav", "-o", "@b.wav" }, "Sub Clean takes 80, 120 or 160" },
         { { "--sub-clean", "1.5", "@a.wav", "-o", "@b.wav" }, "Sub Clean takes 80, 120 or 160" },
+        { { "--sub-clean", "2Hz", "@a.wav", "-o", "@b.wav" }, "Sub Clean takes 80, 120 or 160" }, // a step has no unit
         { { "@a.wav", "-o", "@b.wav", "--drive" }, "--drive needs a value" },
         { { "--drive", "1", "--drive=2", "@a.wav", "-o", "@b.wav" }, "--drive is given more than once" },
         { { "@a.wav", "-o", "@b.wav", "--output", "@c.wav" }, "--output is given more than once" },

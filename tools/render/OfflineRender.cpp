@@ -35,7 +35,7 @@ juce::String OfflineRender::readPresetFile (const juce::File& file, juce::Memory
 
     if (file.getSize() > maximumPresetBytes)
         return path + ": too large for a preset file (" + juce::File::descriptionOfSizeInBytes (file.getSize())
-             + ", at most 1 MB)";
+             + ", at most 1 MiB)";
 
     juce::FileInputStream stream (file);
 
@@ -44,9 +44,9 @@ juce::String OfflineRender::readPresetFile (const juce::File& file, juce::Memory
 
     bytes.reset();
 
-    // Read through a bounded stream so that a file growing while it is read still stops at the limit.
+    // Read at most one byte past the limit, so a file that grew since its size was taken still stops there.
     if (stream.readIntoMemoryBlock (bytes, maximumPresetBytes + 1) > (size_t) maximumPresetBytes)
-        return path + ": too large for a preset file (at most 1 MB)";
+        return path + ": too large for a preset file (at most 1 MiB)";
 
     return {};
 }

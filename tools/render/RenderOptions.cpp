@@ -79,7 +79,9 @@ std::optional<float> parseControlValue (RenderControls::Index index, const juce:
     const juce::String unit (control.unit);
     auto number = text.trim();
 
-    if (number.endsWithIgnoreCase (unit))
+    const bool unitGiven = number.endsWithIgnoreCase (unit);
+
+    if (unitGiven)
         number = number.dropLastCharacters (unit.length()).trimEnd();
 
     const auto value = parseNumber (number);
@@ -95,7 +97,7 @@ std::optional<float> parseControlValue (RenderControls::Index index, const juce:
         }
 
         for (size_t step = 0; step < RenderControls::subCleanHz.size(); ++step)
-            if (*value == RenderControls::subCleanHz[step] || *value == (double) step)
+            if (*value == RenderControls::subCleanHz[step] || (*value == (double) step && ! unitGiven))
                 return (float) step;
 
         error = flag + " " + text + ": Sub Clean " + accepted;
