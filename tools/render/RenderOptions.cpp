@@ -256,10 +256,10 @@ RenderOptionsParse parseRenderOptions (const juce::StringArray& arguments)
             const auto number = parseNumber (*value);
 
             if (! number.has_value() || *number != std::floor (*number)
-                || *number < minimumBlockSize || *number > maximumBlockSize)
+                || *number < minimumRenderBlockSize || *number > maximumRenderBlockSize)
             {
                 error = "--block-size " + *value + ": takes a whole number of samples from "
-                      + juce::String (minimumBlockSize) + " to " + juce::String (maximumBlockSize);
+                      + juce::String (minimumRenderBlockSize) + " to " + juce::String (maximumRenderBlockSize);
                 return result;
             }
 
@@ -393,7 +393,7 @@ juce::String renderHelpText()
             "Other options:\n"
             "  --preset FILE          start from a .VrakPreset file (at most 1 MiB); control\n"
             "                         options given as well override its values\n"
-            "  --block-size N         samples per processing block, " << minimumBlockSize << " to " << maximumBlockSize
+            "  --block-size N         samples per processing block, " << minimumRenderBlockSize << " to " << maximumRenderBlockSize
          << " (default 512)\n"
             "  --float                write 32-bit float WAV (default: 24-bit PCM, which clips\n"
             "                         above full scale; a warning says when it did)\n"

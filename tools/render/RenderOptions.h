@@ -57,8 +57,8 @@ struct RenderOptionsParse
     juce::String error; // empty when the command line is valid
 };
 
-inline constexpr int minimumBlockSize = 1;
-inline constexpr int maximumBlockSize = 65536;
+inline constexpr int minimumRenderBlockSize = 1;
+inline constexpr int maximumRenderBlockSize = 65536;
 
 // Reads the command line (without the program name). Checks syntax, values and ranges, and the
 // output rules that need only names and folders: it does not open any audio file.
