@@ -109,6 +109,12 @@ namespace
         if (nestsTooDeeply (text, length))
             return {};
 
+        // The framework's UTF-8 reader trusts lead bytes and reads the continuation bytes they
+        // announce, past the end of the text if the last sequence is cut short. The state is
+        // always written as valid UTF-8, so anything else is refused before parsing.
+        if (! juce::CharPointer_UTF8::isValidString (text, (int) length))
+            return {};
+
         return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
     }
 }

@@ -10,7 +10,7 @@ build_dir="${VRAK_FUZZ_BUILD_DIR:-build-fuzz}"
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVRAK_SANITIZE=fuzzer -DVRAK_BUILD_BENCH=OFF -DVRAK_BUILD_TOOLS=OFF
-cmake --build "$build_dir" --target vrak_state_fuzzer
+cmake --build "$build_dir" --target vrak_state_fuzzer vrak_preset_fuzzer
 
 # Seeds: real states (the factory presets hold exactly the bytes of a saved state).
 corpus="$build_dir/corpus/state"
@@ -36,3 +36,8 @@ run_fuzzer() # name corpus
 }
 
 run_fuzzer vrak_state_fuzzer "$corpus"
+
+presets_corpus="$build_dir/corpus/preset"
+mkdir -p "$presets_corpus"
+cp "$corpus"/* "$presets_corpus/"
+run_fuzzer vrak_preset_fuzzer "$presets_corpus"

@@ -150,6 +150,17 @@ TEST (State, MalformedBlocksChangeNothing)
     cases.push_back ({ "missing group", wrap ("<VRAK>" + statePart + "<InformationGroups/></VRAK>") });
     cases.push_back ({ "missing parameter", wrap ("<VRAK>" + statePart + "<InformationGroups><Group name=\"Information\"/></InformationGroups></VRAK>") });
     cases.push_back ({ "missing state", wrap ("<VRAK>" + informationPart + "</VRAK>") });
+    cases.push_back ({ "invalid UTF-8 in a value", [&] {
+        auto text = "<VRAK>" + statePart + informationPart + "</VRAK>";
+        juce::MemoryBlock b = wrap (text);
+        auto* bytes = static_cast<char*> (b.getData());
+        const auto at = text.indexOf ("Hostile") + 8;   // inside the preset name
+        bytes[at] = (char) 0xf5;                           // a lead byte no UTF-8 sequence uses
+        return b; }() });
+    cases.push_back ({ "multi-byte sequence cut at the end", [&] {
+        juce::MemoryBlock b = wrap ("<VRAK>" + statePart + informationPart + "</VRAK>");
+        static_cast<char*> (b.getData())[b.getSize() - 2] = (char) 0xf0; // last text byte starts a 4-byte sequence
+        return b; }() });
     cases.push_back ({ "deeply nested", wrap (deep) });
     cases.push_back ({ "deeply nested behind quotes and comments", wrap (deepInValues) });
     cases.push_back ({ "random bytes", [] { juce::MemoryBlock b (4096); juce::Random r (3); for (size_t i = 0; i < b.getSize(); ++i) b[i] = (char) r.nextInt (256); return b; }() });

@@ -1,0 +1,163 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+// Loads the built LV2 bundle through JUCE's LV2 hosting (lilv), as Ardour or Carla would.
+namespace
+{
+    // The LV2 world also scans ~/.lv2 and the system folders. HOME points at an empty folder
+    // while a test runs, so an installed copy of the plug-in can neither shadow the bundle
+    // under test nor be touched.
+    struct Lv2Host : ::testing::Test
+    {
+        juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getNonexistentChildFile ("vrak-lv2-home", "", false);
+        juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        std::unique_ptr<juce::LV2PluginFormat> format;
+
+        void SetUp() override
+        {
+            ASSERT_TRUE (home.createDirectory().wasOk());
+            ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+            format = std::make_unique<juce::LV2PluginFormat>();
+            // Loads every bundle in the folder that holds the built one.
+            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (VRAK_LV2_PATH).getParentDirectory().getFullPathName()),
+                                           false, false);
+        }
+
+        void TearDown() override
+        {
+            format.reset();
+            ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+            home.deleteRecursively();
+        }
+
+        std::unique_ptr<juce::PluginDescription> describe() const
+        {
+            juce::OwnedArray<juce::PluginDescription> found;
+            format->findAllTypesForFile (found, VRAK_LV2_URI);
+            return found.isEmpty() ? nullptr : std::unique_ptr<juce::PluginDescription> (found.removeAndReturn (0));
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> load (double rate, int blockSize) const
+        {
+            auto description = describe();
+
+            if (description == nullptr)
+                return nullptr;
+
+            juce::String error;
+            return format->createInstanceFromDescription (*description, rate, blockSize, error);
+        }
+
+        static juce::AudioProcessorParameter* byName (juce::AudioPluginInstance& plugin, const juce::String& name)
+        {
+            for (auto* parameter : plugin.getParameters())
+                if (parameter->getName (100) == name)
+                    return parameter;
+
+            return nullptr;
+        }
+    };
+}
+
+TEST_F (Lv2Host, DescriptionMatchesThePluginIdentity)
+{
+    ASSERT_TRUE (juce::File (VRAK_LV2_PATH).getChildFile ("manifest.ttl").existsAsFile()) << VRAK_LV2_PATH;
+
+    const auto description = describe();
+    ASSERT_NE (description, nullptr) << VRAK_LV2_URI << " not found in " << VRAK_LV2_PATH;
+
+    EXPECT_EQ (description->pluginFormatName, "LV2");
+    EXPECT_EQ (description->fileOrIdentifier, VRAK_LV2_URI);
+    EXPECT_EQ (description->name, "VRAK");
+    EXPECT_EQ (description->manufacturerName, "Ossel Sound");
+    EXPECT_FALSE (description->isInstrument);
+    EXPECT_EQ (description->numInputChannels, 2);
+    EXPECT_EQ (description->numOutputChannels, 2);
+}
+
+TEST_F (Lv2Host, ParametersStateAndProcessing)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+
+    auto plugin = load (rate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    // The six published parameters plus the bypass control that the LV2 client adds; JUCE's
+    // LV2 host lists them by name.
+    juce::StringArray names;
+    for (auto* parameter : plugin->getParameters())
+        names.add (parameter->getName (100));
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({ "Bite", "Bypass", "Drive", "Mix", "Stereo", "Sub Clean", "Weight" }))
+        << names.joinIntoString (", ");
+
+    // Defaults as the host reads them from the plug-in's description.
+    EXPECT_NEAR (byName (*plugin, "Mix")->getValue(), 1.0f, 1e-6f);
+    EXPECT_NEAR (byName (*plugin, "Sub Clean")->getValue(), 0.5f, 1e-6f);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    int blocksDone = 0;
+
+    // A 60 Hz tone: it sits below every crossover, so the clean low band carries it through.
+    auto processBlock = [&] (juce::AudioPluginInstance& instance)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto value = 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 60.0 * (blocksDone * blockSize + i) / rate);
+            buffer.setSample (0, i, value);
+            buffer.setSample (1, i, value);
+        }
+
+        ++blocksDone;
+        instance.processBlock (buffer, midi);
+    };
+
+    plugin->prepareToPlay (rate, blockSize);
+
+    // Parameter changes travel to an LV2 plug-in as events with the next block.
+    byName (*plugin, "Drive")->setValueNotifyingHost (0.5f);    // 20 dB of 0..40
+    byName (*plugin, "Sub Clean")->setValueNotifyingHost (1.0f); // step 2: 160 Hz
+    processBlock (*plugin);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    // State round trip into a second instance.
+    auto second = load (rate, blockSize);
+    ASSERT_NE (second, nullptr);
+    second->prepareToPlay (rate, blockSize);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    processBlock (*second);
+    EXPECT_NEAR (byName (*second, "Drive")->getValue(), 0.5f, 1e-6f);
+    EXPECT_NEAR (byName (*second, "Sub Clean")->getValue(), 1.0f, 1e-6f);
+    EXPECT_NEAR (byName (*second, "Mix")->getValue(), 1.0f, 1e-6f); // untouched: stays at 100 %
+
+    // Processed blocks: finite, and the low tone comes out at about its input level.
+    float outputPeak = 0.0f;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        processBlock (*plugin);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
+
+        if (block >= 20)
+            outputPeak = juce::jmax (outputPeak, buffer.getMagnitude (0, blockSize));
+    }
+
+    EXPECT_NEAR (outputPeak, 0.25f, 0.05f);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    plugin->releaseResources();
+    second->releaseResources();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <optional>
+
+// The published controls as vrak-render offers them: one flag per control, named after its
+// display name, taking a value in the control's own unit.
+namespace RenderControls
+{
+    enum Index { stereo, drive, bite, mix, subClean, weight, count };
+
+    struct Control
+    {
+        const char* parameterId;  // the processor's parameter ID
+        const char* displayName;  // the name the host shows
+        const char* flag;         // the command-line option
+        const char* unit;         // the unit the option takes: "%", "dB" or "Hz"
+        float minimum, maximum, defaultValue; // in the option's unit
+    };
+
+    // In the order the host lists the parameters. Sub Clean is offered in hertz (80, 120, 160)
+    // although the parameter itself stores the step 0, 1 or 2.
+    const std::array<Control, count>& all();
+
+    // The crossover steps of Sub Clean.
+    constexpr std::array<int, 3> subCleanHz { 80, 120, 160 };
+}
+
+enum class OutputSampleFormat { pcm24, float32 };
+
+struct RenderOptions
+{
+    juce::Array<juce::File> inputs;
+    juce::File output;
+    bool outputIsFolder = false; // several inputs, or -o names an existing folder
+
+    // Values in the parameters' own units (Sub Clean as the step 0, 1 or 2); unset ones keep the
+    // preset's value or the default.
+    std::array<std::optional<float>, RenderControls::count> controls;
+
+    std::optional<juce::File> preset;
+    std::optional<juce::File> plot;
+    int blockSize = 512;
+    OutputSampleFormat sampleFormat = OutputSampleFormat::pcm24;
+    bool quiet = false;
+    bool showHelp = false;
+
+    // The file each input renders into.
+    juce::File outputFileFor (const juce::File& input) const;
+};
+
+struct RenderOptionsParse
+{
+    RenderOptions options;
+    juce::String error; // empty when the command line is valid
+};
+
+inline constexpr int minimumRenderBlockSize = 1;
+inline constexpr int maximumRenderBlockSize = 65536;
+
+// Reads the command line (without the program name). Checks syntax, values and ranges, and the
+// output rules that need only names and folders: it does not open any audio file.
+RenderOptionsParse parseRenderOptions (const juce::StringArray& arguments);
+
+// Parses one control value as the user typed it, in the control's unit: "24", "24dB", "80%",
+// "160Hz"; Sub Clean also takes its step 0, 1 or 2. Returns the parameter value or an error.
+std::optional<float> parseControlValue (RenderControls::Index control, const juce::String& text,
+                                        juce::String& error);
+
+juce::String renderHelpText();
