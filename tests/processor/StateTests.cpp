@@ -154,7 +154,7 @@ TEST (State, MalformedBlocksChangeNothing)
         auto text = "<VRAK>" + statePart + informationPart + "</VRAK>";
         juce::MemoryBlock b = wrap (text);
         auto* bytes = static_cast<char*> (b.getData());
-        const auto at = text.indexOf ("Hostile") + 8;   // inside the preset name
+        const auto at = text.indexOf ("Hostile") + 3;   // inside the preset name
         bytes[at] = (char) 0xf5;                           // a lead byte no UTF-8 sequence uses
         return b; }() });
     cases.push_back ({ "multi-byte sequence cut at the end", [&] {
