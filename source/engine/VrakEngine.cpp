@@ -34,6 +34,7 @@ void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
     maximumBlockSize = (int) spec.maximumBlockSize;
+    ++prepareCount;
 
     chain.prepare (spec);
 
@@ -46,6 +47,7 @@ void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
 
 void VrakEngine::resetEngine()
 {
+    ++resetCount;
     chain.reset();
     crossoverLowpass.reset();
     crossoverHighpass.reset();
