@@ -35,6 +35,8 @@ public:
     DistortionChain chain;
 
 private:
+    void processSlice (juce::dsp::AudioBlock<float> block);
+
     int maximumBlockSize = 0;
     double sampleRate = 0.0;
     int prepareCount = 0;

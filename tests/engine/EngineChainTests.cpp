@@ -1,4 +1,5 @@
 #include "engine/DistortionChain.h"
+#include "engine/VrakEngine.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -178,4 +179,45 @@ TEST (EngineChain, ShortBlocksMatchFullBlocksWithDefaultSettings)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 4800; ++i)
             ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), 1e-5f) << "channel " << ch << " sample " << i;
+}
+
+// Called directly with a block longer than it was prepared for, the engine works in slices of the
+// prepared size instead of running past its scratch buffer, and gives what the slices give.
+TEST (EngineChain, EngineSlicesBlocksLongerThanPrepared)
+{
+    VrakEngine sliced, reference;
+    for (auto* engine : { &sliced, &reference })
+    {
+        engine->prepareEngine ({ 48000.0, 64, 2 });
+        engine->chain.setInputGain (4.0f);
+        engine->chain.setCompensationGain (1.0f);
+        engine->chain.setPostLowpassCutoff (22000.0f);
+        engine->chain.setPreHighpassCutoff (0.0f);
+        // Deterministic: no random bite copy; weight and widener dry so the high band carries signal.
+        engine->chain.getBiteStage().setWetMixProportion (0.0f);
+        engine->chain.getWeightStage().setWetMixProportion (0.0f);
+        engine->chain.getStereoWidener().setWetMixProportion (0.0f);
+        engine->resetEngine();
+    }
+
+    juce::Random random (8);
+    juce::AudioBuffer<float> input (2, 1000);
+    fillNoise (input, random, 0.5f);
+
+    juce::AudioBuffer<float> longBlock (input), pieces (input);
+    juce::dsp::AudioBlock<float> whole (longBlock);
+    sliced.processEngine (juce::dsp::ProcessContextReplacing<float> (whole));
+
+    for (int start = 0; start < 1000; start += 64)
+    {
+        juce::dsp::AudioBlock<float> piece (pieces);
+        auto sub = piece.getSubBlock ((size_t) start, (size_t) juce::jmin (64, 1000 - start));
+        reference.processEngine (juce::dsp::ProcessContextReplacing<float> (sub));
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ (longBlock.getSample (ch, i), pieces.getSample (ch, i)) << "channel " << ch << " sample " << i;
+    // White noise has little below the crossover: most of the output comes through the high band.
+    EXPECT_GT (longBlock.getRMSLevel (0, 200, 800), 0.5f * input.getRMSLevel (0, 200, 800));
 }
