@@ -1,1 +1,100 @@
 #include "engine/DistortionChain.h"
+
+#include "engine/CutoffLimit.h"
+
+DistortionChain::DistortionChain()
+{
+    postLowpass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+    preHighpass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+    requestedLowpassHz = postLowpass.getCutoffFrequency();
+    requestedHighpassHz = preHighpass.getCutoffFrequency();
+
+    inputGain.setRampDurationSeconds (rampSeconds);
+    compensationGain.setRampDurationSeconds (rampSeconds);
+    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+}
+
+void DistortionChain::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+
+    oversamplers.prepare (spec.maximumBlockSize);
+    weight.prepare (spec);
+    widener.prepare (spec);
+    bite.prepare (spec);
+
+    postLowpass.prepare (spec);
+    preHighpass.prepare (spec);
+    // The requested cut-offs may lie at or above half of a new, lower rate.
+    setPostLowpassCutoff (requestedLowpassHz);
+    setPreHighpassCutoff (requestedHighpassHz);
+
+    inputGain.prepare (spec);
+    compensationGain.prepare (spec);
+    mixer.prepare (spec);
+}
+
+void DistortionChain::reset()
+{
+    oversamplers.reset();
+    weight.resetOversamplers();
+
+    weight.reset();
+    widener.reinitialise();
+    bite.reset();
+
+    postLowpass.reset();
+    preHighpass.reset();
+    inputGain.reset();
+    compensationGain.reset();
+    mixer.reset();
+}
+
+void DistortionChain::setPostLowpassCutoff (float hz)
+{
+    requestedLowpassHz = hz;
+    postLowpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
+}
+
+void DistortionChain::setPreHighpassCutoff (float hz)
+{
+    requestedHighpassHz = hz;
+    preHighpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
+}
+
+void DistortionChain::setWetMixProportion (float share)
+{
+    wetShare = juce::jlimit (0.0f, 1.0f, share);
+    mixer.setWetMixProportion (wetShare);
+}
+
+void DistortionChain::processDriveCurve (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto block = context.getOutputBlock();
+    auto& oversampler = oversamplers.get (oversamplerIndex);
+
+    auto oversampled = oversampler.processSamplesUp (block);
+    shapers.apply (oversampled, shaperIndex);
+    oversampler.processSamplesDown (block);
+}
+
+void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto block = context.getOutputBlock();
+
+    // The dry copy is delayed by this stage's own oversampler latency only.
+    mixer.setWetLatency (getLatencyInSamples());
+    mixer.pushDrySamples (block);
+
+    inputGain.process (context);
+    preHighpass.process (context);
+    processDriveCurve (context);
+    postLowpass.process (context);
+
+    weight.process (context);
+    bite.process (context);
+    compensationGain.process (context);
+    widener.process (context);
+
+    mixer.mixWetSamples (block);
+}

@@ -1,13 +1,74 @@
 #pragma once
 
+#include "engine/BiteStage.h"
+#include "engine/OversamplerBank.h"
+#include "engine/StereoWidener.h"
+#include "engine/Waveshapers.h"
+#include "engine/WeightStage.h"
+
 #include <juce_dsp/juce_dsp.h>
 
-// The high band's processing. The drive stages arrive with the full engine; until then the
-// high band passes unchanged.
+// The high band's processing: the distortion stage, with the weight stage, the bite blend, the
+// compensation gain and the stereo widener inside its wet path, blended with its own dry signal
+// delayed by the selected oversampler's latency.
 class DistortionChain
 {
 public:
-    void prepare (const juce::dsp::ProcessSpec&) {}
-    void reset() {}
-    void process (const juce::dsp::ProcessContextReplacing<float>&) {}
+    DistortionChain();
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void reset();
+    void process (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    // Settings, written between blocks. Cut-offs in Hz are kept below half the sample rate.
+    void setPostLowpassCutoff (float hz);
+    void setPreHighpassCutoff (float hz);
+    void setInputGain (float linearGain) { inputGain.setGainLinear (linearGain); }
+    void setCompensationGain (float linearGain) { compensationGain.setGainLinear (linearGain); }
+    void setWetMixProportion (float share);
+
+    WeightStage& getWeightStage() noexcept { return weight; }
+    StereoWidener& getStereoWidener() noexcept { return widener; }
+    BiteStage& getBiteStage() noexcept { return bite; }
+
+    int oversamplerIndex = 0;
+    int shaperIndex = 0;
+
+    // Read-only views for tests and measurement.
+    const WeightStage& getWeightStage() const noexcept { return weight; }
+    const StereoWidener& getStereoWidener() const noexcept { return widener; }
+    const BiteStage& getBiteStage() const noexcept { return bite; }
+    float getPostLowpassCutoff() const noexcept { return postLowpass.getCutoffFrequency(); }
+    float getPreHighpassCutoff() const noexcept { return preHighpass.getCutoffFrequency(); }
+    float getInputGain() const noexcept { return inputGain.getGainLinear(); }
+    float getCompensationGain() const noexcept { return compensationGain.getGainLinear(); }
+    float getWetMixProportion() const noexcept { return wetShare; }
+    float getLatencyInSamples() const noexcept { return oversamplers.get (oversamplerIndex).getLatencyInSamples(); }
+    const OversamplerBank& getOversamplers() const noexcept { return oversamplers; }
+
+    static constexpr double rampSeconds = 0.05;
+    static constexpr int maximumWetLatency = 10;
+
+    //==============================================================================
+    // The distortion stage's own steps, also used on their own by the benchmarks.
+    void processDriveCurve (const juce::dsp::ProcessContextReplacing<float>& context);
+
+private:
+    OversamplerBank oversamplers;
+    WeightStage weight;
+    StereoWidener widener;
+    BiteStage bite;
+    juce::dsp::FirstOrderTPTFilter<float> postLowpass;
+    juce::dsp::FirstOrderTPTFilter<float> preHighpass;
+    juce::dsp::Gain<float> inputGain;
+    juce::dsp::Gain<float> compensationGain;
+    juce::dsp::DryWetMixer<float> mixer { maximumWetLatency };
+    ShaperSlots shapers { shapeTanh };
+
+    double sampleRate = 44100.0;
+    float requestedLowpassHz = 0.0f;
+    float requestedHighpassHz = 0.0f;
+    float wetShare = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (DistortionChain)
 };

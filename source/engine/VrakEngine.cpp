@@ -34,6 +34,7 @@ void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
     maximumBlockSize = (int) spec.maximumBlockSize;
+    ++prepareCount;
 
     chain.prepare (spec);
 
@@ -46,6 +47,7 @@ void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
 
 void VrakEngine::resetEngine()
 {
+    ++resetCount;
     chain.reset();
     crossoverLowpass.reset();
     crossoverHighpass.reset();
@@ -53,6 +55,21 @@ void VrakEngine::resetEngine()
 
 void VrakEngine::processEngine (const juce::dsp::ProcessContextReplacing<float>& context)
 {
+    if (! isPrepared())
+        return;
+
+    // The scratch buffer, the oversamplers and the mixers' dry stores hold at most the prepared
+    // block size; a longer block is processed in slices of that size.
+    auto whole = context.getOutputBlock();
+    const auto maximum = (size_t) maximumBlockSize;
+
+    for (size_t start = 0; start < whole.getNumSamples(); start += maximum)
+        processSlice (whole.getSubBlock (start, juce::jmin (maximum, whole.getNumSamples() - start)));
+}
+
+void VrakEngine::processSlice (juce::dsp::AudioBlock<float> block)
+{
+    const juce::dsp::ProcessContextReplacing<float> context (block);
     const auto& input = context.getInputBlock();
     auto& output = context.getOutputBlock();
 

@@ -19,6 +19,10 @@ public:
     int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
     double getSampleRate() const noexcept { return sampleRate; }
 
+    // How often the engine was prepared and reset since construction (for tests).
+    int getPrepareCount() const noexcept { return prepareCount; }
+    int getResetCount() const noexcept { return resetCount; }
+
     // Sub Clean: index 0, 1, 2 select 80, 120, 160 Hz; other indices leave the cut-off alone.
     static float crossoverFrequencyForIndex (int index) noexcept;
     void setCrossoverFrequency (float frequencyHz);
@@ -31,8 +35,12 @@ public:
     DistortionChain chain;
 
 private:
+    void processSlice (juce::dsp::AudioBlock<float> block);
+
     int maximumBlockSize = 0;
     double sampleRate = 0.0;
+    int prepareCount = 0;
+    int resetCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrakEngine)
 };

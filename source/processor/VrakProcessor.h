@@ -70,6 +70,9 @@ public:
 private:
     std::atomic<bool> parametersChanged { true };
 
+    // Re-runs prepareToPlay with the current rate and block size; allocates.
+    void prepareAgainForOversamplingChange();
+
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}

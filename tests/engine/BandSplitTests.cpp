@@ -8,15 +8,16 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
 
-    // Steady-state gain of the engine at one frequency: run a sine long enough for the
-    // crossover to settle, then compare RMS over whole periods.
+    // Steady-state gain of the engine's band split at one frequency, with a transparent high band:
+    // the input is split and summed through the engine's own crossover pair as processEngine does.
+    // A sine runs long enough for the crossover to settle, then RMS is compared over whole periods.
     double gainAt (VrakEngine& engine, double frequency)
     {
         engine.resetEngine();
         const int blockSize = 512;
         const int settle = (int) sampleRate;       // one second
         const int measure = (int) sampleRate / 2;  // half a second
-        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize), high (2, blockSize);
 
         double inEnergy = 0.0, outEnergy = 0.0;
         for (int start = 0; start < settle + measure; start += blockSize)
@@ -30,8 +31,11 @@ namespace
                     inEnergy += (double) x * x;
             }
 
-            juce::dsp::AudioBlock<float> block (buffer);
-            engine.processEngine (juce::dsp::ProcessContextReplacing<float> (block));
+            high.makeCopyOf (buffer, true);
+            juce::dsp::AudioBlock<float> lowBlock (buffer), highBlock (high);
+            engine.crossoverLowpass.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
+            engine.crossoverHighpass.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+            lowBlock.add (highBlock);
 
             if (start >= settle)
                 for (int i = 0; i < blockSize; ++i)

@@ -130,8 +130,9 @@ TEST (Processor, UnpreparedProcessorLeavesTheBufferAlone)
 
 TEST (Processor, LongerBlocksThanPreparedAreProcessedInSlices)
 {
-    // With the high band unprocessed the engine is a linear, time-invariant system, so one long
-    // block must give exactly what the same samples give in prepared-size blocks.
+    // The engine is deterministic with the default settings (Bite at 0 % blends none of the
+    // randomly jittered copy in), so one long block must give exactly what the same samples give
+    // in prepared-size blocks.
     PreparedProcessor sliced (48000.0, 64);
     PreparedProcessor reference (48000.0, 64);
 

@@ -1,0 +1,58 @@
+#include "BenchCounters.h"
+
+#include "processor/VrakProcessor.h"
+
+#include <memory>
+
+namespace
+{
+    constexpr double rates[] = { 44100.0, 48000.0, 96000.0 };
+
+    // processBlock on a stereo buffer, the way a host calls it. Arguments: rate index, block size,
+    // settings (0: defaults, 1: every published control at its maximum).
+    void processBlock (benchmark::State& state)
+    {
+        const auto rate = rates[state.range (0)];
+        const auto blockSize = (int) state.range (1);
+        const bool maximum = state.range (2) != 0;
+
+        auto processor = std::make_unique<VrakProcessor> (juce::AudioProcessorValueTreeState::ParameterLayout {});
+        processor->setRateAndBufferSizeDetails (rate, blockSize);
+        processor->prepareToPlay (rate, blockSize);
+
+        if (maximum)
+            for (auto* parameter : processor->getParameters())
+                parameter->setValueNotifyingHost (1.0f);
+
+        juce::Random random (1);
+        juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                input.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+
+        juce::MidiBuffer midi;
+
+        // Let the settings update run and the 0.05 s ramps settle before timing.
+        for (int done = 0; done < (int) rate / 5; done += blockSize)
+        {
+            buffer.makeCopyOf (input, true);
+            processor->processBlock (buffer, midi);
+        }
+
+        for (auto _ : state)
+        {
+            // A fresh input block each time, as from a host (the copy is a small part of the cost).
+            buffer.makeCopyOf (input, true);
+            processor->processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        addAudioCounters (state, blockSize, rate);
+        state.SetLabel (juce::String (rate / 1000.0, 1).toStdString() + " kHz, " + (maximum ? "maximum" : "defaults"));
+    }
+}
+
+BENCHMARK (processBlock)
+    ->ArgNames ({ "rate", "block", "max" })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 32, 64, 512, 2048 }, { 0, 1 } });

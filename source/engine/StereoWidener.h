@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// Widens the high band: both channels are high-passed twice at 150 Hz, summed to mono and spread
+// again by adding the mono sum from a fixed 404 samples earlier, subtracted on the left and added
+// on the right. The result is blended with the stage's input. Host rate, stereo.
+class StereoWidener
+{
+public:
+    StereoWidener();
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void reinitialise();
+    void process (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    void setWetMixProportion (float share);
+
+    float getWetMixProportion() const noexcept { return wetShare; }
+    float getMidGain() const noexcept { return midGain; }
+    float getSideGain() const noexcept { return sideGain; }
+    float getDelay() const noexcept { return delay; }
+    int getDelaySamples() const noexcept { return (int) delay; }
+
+    static constexpr float defaultWidthSetting = 0.78f;
+    static constexpr float defaultDelaySetting = 0.43f;
+    static constexpr float highpassHz = 150.0f;
+    static constexpr int historySize = 4800;
+    static constexpr int ringSize = 4410; // the part of the history used as a ring
+
+private:
+    using FilterBank = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+
+    float widthSetting = defaultWidthSetting;
+    float delaySetting = defaultDelaySetting;
+    int sampleRate = 0;
+    float midGain = 0.0f;
+    float sideGain = 0.0f;
+    float delay = 0.0f;
+    int writePosition = 0;
+    // Mono sums of past samples, written backwards so that writePosition + delay is the past.
+    std::array<float, historySize> history {};
+    FilterBank firstHighpass, secondHighpass;
+    juce::dsp::DryWetMixer<float> mixer { 0 };
+    float wetShare = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (StereoWidener)
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/OversamplerBank.h"
+#include "engine/Waveshapers.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+// The second drive stage: a rectifying curve at the oversampled rate between a pre high-pass and
+// a post low-pass, blended with its own latency-compensated dry signal. Runs inside the
+// distortion stage's wet path at the host rate.
+class WeightStage
+{
+public:
+    WeightStage();
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void reset();          // everything but the oversamplers
+    void resetOversamplers() noexcept;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    // Settings, written between blocks. Cut-offs in Hz are kept below half the sample rate.
+    void setPostLowpassCutoff (float hz);
+    void setPreHighpassCutoff (float hz);
+    void setInputGain (float linearGain) { inputGain.setGainLinear (linearGain); }
+    void setCompensationGain (float linearGain) { compensationGain.setGainLinear (linearGain); }
+    void setWetMixProportion (float share);
+
+    int oversamplerIndex = 0;
+    int shaperIndex = 0;
+
+    // Read-only views for tests and measurement.
+    float getPostLowpassCutoff() const noexcept { return postLowpass.getCutoffFrequency(); }
+    float getPreHighpassCutoff() const noexcept { return preHighpass.getCutoffFrequency(); }
+    float getInputGain() const noexcept { return inputGain.getGainLinear(); }
+    float getCompensationGain() const noexcept { return compensationGain.getGainLinear(); }
+    float getWetMixProportion() const noexcept { return wetShare; }
+    float getLatencyInSamples() const noexcept { return oversamplers.get (oversamplerIndex).getLatencyInSamples(); }
+    const OversamplerBank& getOversamplers() const noexcept { return oversamplers; }
+
+    static constexpr double rampSeconds = 0.05;
+    static constexpr int maximumWetLatency = 10;
+
+private:
+    OversamplerBank oversamplers;
+    juce::dsp::FirstOrderTPTFilter<float> postLowpass;
+    juce::dsp::FirstOrderTPTFilter<float> preHighpass;
+    juce::dsp::Gain<float> inputGain;
+    juce::dsp::Gain<float> compensationGain;
+    juce::dsp::DryWetMixer<float> mixer { maximumWetLatency };
+    ShaperSlots shapers { shapeAbs };
+
+    double sampleRate = 44100.0;
+    float requestedLowpassHz = 0.0f;
+    float requestedHighpassHz = 0.0f;
+    float wetShare = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (WeightStage)
+};

@@ -1,0 +1,64 @@
+#include "engine/OversamplerBank.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+    bool isWholeNumber (float x) { return std::abs (x - std::round (x)) < 1e-4f; }
+}
+
+TEST (Oversampling, SixConfigurationsAndTheirLatencies)
+{
+    OversamplerBank bank;
+    bank.prepare (512);
+
+    for (int index = 0; index < OversamplerBank::numConfigurations; ++index)
+    {
+        SCOPED_TRACE ("index " + juce::String (index));
+        const auto& oversampler = bank.get (index);
+        EXPECT_EQ (oversampler.getOversamplingFactor(), (size_t) 1 << OversamplerBank::factorExponentForIndex (index));
+
+        const auto latency = oversampler.getLatencyInSamples();
+        std::cout << "[ latency  ] index " << index << ": " << latency << " samples\n";
+        EXPECT_GT (latency, 0.0f);
+        // The stage mixers compensate at most 10 samples of wet latency.
+        EXPECT_LE (latency, 10.0f);
+
+        if (OversamplerBank::usesIntegerLatencyForIndex (index))
+        {
+            EXPECT_TRUE (isWholeNumber (latency)) << latency;
+            // The integer option only adds delay to the plain configuration's latency.
+            EXPECT_GT (latency, bank.get (index - 3).getLatencyInSamples());
+        }
+        else
+        {
+            EXPECT_FALSE (isWholeNumber (latency)) << latency;
+        }
+    }
+
+    EXPECT_EQ (&bank.get (-1), &bank.get (0));
+    EXPECT_EQ (&bank.get (9), &bank.get (5));
+}
+
+TEST (Oversampling, HostLatencyStaysZeroForEveryChoice)
+{
+    for (int choice = 0; choice < 6; ++choice)
+    {
+        PreparedProcessor fixture (48000.0, 256);
+        auto& p = *fixture.processor;
+        PreparedProcessor::set (*p.multiBandParameters.distortionOversampler, (float) choice);
+        PreparedProcessor::set (*p.weightParameters.weightOversampler, (float) (5 - choice));
+        // Internal settings are not published, so setting one raises no flag: apply directly.
+        p.updateEngineSettings();
+
+        SCOPED_TRACE (choice);
+        EXPECT_EQ (p.getLatencySamples(), 0);
+        EXPECT_EQ (p.engine.chain.oversamplerIndex, choice);
+        EXPECT_EQ (p.engine.chain.getWeightStage().oversamplerIndex, 5 - choice);
+        EXPECT_FLOAT_EQ (p.engine.chain.getLatencyInSamples(), p.engine.chain.getOversamplers().get (choice).getLatencyInSamples());
+    }
+}

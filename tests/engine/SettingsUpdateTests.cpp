@@ -1,0 +1,213 @@
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace
+{
+    struct Counts { int prepares, resets; };
+
+    Counts countsOf (const VrakProcessor& p) { return { p.engine.getPrepareCount(), p.engine.getResetCount() }; }
+}
+
+// Both stages start at index 0 while both parameters hold "4X" (index 1): the outer preparation,
+// a nested one from the distortion choice and, inside that, one from the weight choice.
+TEST (SettingsUpdate, FirstPrepareToPlayPreparesThreeTimes)
+{
+    VrakProcessor p ({});
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+
+    EXPECT_EQ (p.engine.getPrepareCount(), 3);
+    EXPECT_EQ (p.engine.getResetCount(), 3);
+    EXPECT_EQ (p.engine.chain.oversamplerIndex, 1);
+    EXPECT_EQ (p.engine.chain.getWeightStage().oversamplerIndex, 1);
+    EXPECT_FALSE (p.isUpdatePending());
+
+    // A second preparation finds the indices applied and prepares once.
+    p.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p.engine.getPrepareCount(), 4);
+}
+
+TEST (SettingsUpdate, OversamplingChangeReprepares)
+{
+    struct Case { const char* name; int distortion, weight; int extraPrepares; };
+    const Case cases[] = {
+        { "distortion 4X to 4X compensated", 4, 1, 1 },
+        { "weight 4X to 2X", 1, 0, 1 },
+        { "both change together", 0, 5, 2 },
+        { "no change", 1, 1, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PreparedProcessor fixture (44100.0, 128);
+        auto& p = *fixture.processor;
+        const auto before = countsOf (p);
+
+        PreparedProcessor::set (*p.multiBandParameters.distortionOversampler, (float) c.distortion);
+        PreparedProcessor::set (*p.weightParameters.weightOversampler, (float) c.weight);
+        p.updateEngineSettings();
+
+        EXPECT_EQ (p.engine.getPrepareCount() - before.prepares, c.extraPrepares);
+        EXPECT_EQ (p.engine.getResetCount() - before.resets, c.extraPrepares);
+        EXPECT_EQ (p.engine.chain.oversamplerIndex, c.distortion);
+        EXPECT_EQ (p.engine.chain.getWeightStage().oversamplerIndex, c.weight);
+        EXPECT_DOUBLE_EQ (p.engine.getSampleRate(), 44100.0);
+        EXPECT_EQ (p.engine.getMaximumBlockSize(), 128);
+    }
+}
+
+TEST (SettingsUpdate, ValuesReachTheEngine)
+{
+    PreparedProcessor fixture (48000.0, 256);
+    auto& p = *fixture.processor;
+    auto& mb = p.multiBandParameters;
+    auto& wp = p.weightParameters;
+    const auto& chain = p.engine.chain;
+    const auto& weight = chain.getWeightStage();
+
+    // Defaults.
+    EXPECT_EQ (chain.getBiteStage().getBiteFrequency(), 3500);
+    EXPECT_FLOAT_EQ (chain.getWetMixProportion(), 1.0f);
+    EXPECT_FLOAT_EQ (chain.getInputGain(), 1.0f);
+    EXPECT_FLOAT_EQ (weight.getInputGain(), 1.0f) << "weightInGain 0 dB";
+    EXPECT_FLOAT_EQ (weight.getWetMixProportion(), 0.0f) << "weightInGain 0 dB";
+    EXPECT_FLOAT_EQ (chain.getPostLowpassCutoff(), 22000.0f) << "below 24 kHz: untouched";
+    EXPECT_FLOAT_EQ (chain.getPreHighpassCutoff(), 0.0f);
+    EXPECT_FLOAT_EQ (weight.getPreHighpassCutoff(), 20.0f);
+    EXPECT_EQ (chain.shaperIndex, 0);
+    EXPECT_EQ (weight.shaperIndex, 0);
+
+    PreparedProcessor::set (*mb.biteMix, 20.0f);
+    PreparedProcessor::set (*mb.stereoMix, 35.0f);
+    PreparedProcessor::set (*mb.distortionMix, 50.0f);
+    PreparedProcessor::set (*mb.distortionInGain, 20.0f);
+    PreparedProcessor::set (*wp.weightInGain, 20.0f);
+    PreparedProcessor::set (*mb.multiBandFreq, 2.0f);
+    EXPECT_TRUE (p.isUpdatePending());
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    fixture.process (buffer);
+    EXPECT_FALSE (p.isUpdatePending());
+
+    EXPECT_EQ (chain.getBiteStage().getBiteFrequency(), 9300) << "3500 + 20 * 14500 / 50";
+    EXPECT_FLOAT_EQ (chain.getBiteStage().getWetMixProportion(), 0.2f);
+    EXPECT_FLOAT_EQ (chain.getStereoWidener().getWetMixProportion(), 0.35f);
+    EXPECT_FLOAT_EQ (chain.getWetMixProportion(), 0.5f);
+    EXPECT_NEAR (chain.getInputGain(), 10.0f, 1e-5f);
+    EXPECT_NEAR (weight.getInputGain(), 10.0f, 1e-5f);
+    EXPECT_FLOAT_EQ (weight.getWetMixProportion(), 0.1f) << "20 dB / 200";
+    EXPECT_FLOAT_EQ (p.engine.getCrossoverFrequency(), 160.0f);
+
+    PreparedProcessor::set (*mb.biteMix, 50.0f);
+    PreparedProcessor::set (*mb.multiBandFreq, 1.0f);
+    fixture.process (buffer);
+    EXPECT_EQ (chain.getBiteStage().getBiteFrequency(), 18000);
+    EXPECT_FLOAT_EQ (p.engine.getCrossoverFrequency(), 120.0f);
+
+    // Internal settings: not published, so applied by a direct update.
+    PreparedProcessor::set (*mb.distortionType, 1.0f);
+    PreparedProcessor::set (*wp.weightType, 1.0f);
+    PreparedProcessor::set (*mb.distortionCompGain, -40.0f);
+    PreparedProcessor::set (*wp.weightCompGain, 40.0f);
+    PreparedProcessor::set (*mb.distortionHighpass, 1000.0f);
+    PreparedProcessor::set (*wp.weightLowpass, 5000.0f);
+    p.updateEngineSettings();
+    EXPECT_EQ (chain.shaperIndex, 1);
+    EXPECT_EQ (weight.shaperIndex, 1);
+    EXPECT_NEAR (chain.getCompensationGain(), 0.01f, 1e-7f);
+    EXPECT_NEAR (weight.getCompensationGain(), 100.0f, 1e-3f);
+    EXPECT_NEAR (chain.getPreHighpassCutoff(), 1000.0f, 0.5f);
+    EXPECT_NEAR (weight.getPostLowpassCutoff(), 5000.0f, 0.5f);
+}
+
+// Cut-offs at or above half the rate are pulled just below it; lower ones are left alone.
+TEST (SettingsUpdate, CutoffsStayBelowHalfTheSampleRate)
+{
+    for (const double rate : { 8000.0, 22050.0, 32000.0, 44000.0, 44100.0, 48000.0, 384000.0 })
+    {
+        SCOPED_TRACE (rate);
+        PreparedProcessor fixture (rate, 512);
+        auto& p = *fixture.processor;
+        PreparedProcessor::set (*p.multiBandParameters.distortionHighpass, 22000.0f);
+        PreparedProcessor::set (*p.weightParameters.weightHighpass, 22000.0f);
+        PreparedProcessor::set (*p.weightParameters.weightLowpass, 22000.0f);
+        p.updateEngineSettings();
+
+        const auto& chain = p.engine.chain;
+        const auto& weight = chain.getWeightStage();
+        const float cutoffs[] = { chain.getPostLowpassCutoff(), chain.getPreHighpassCutoff(),
+                                  weight.getPostLowpassCutoff(), weight.getPreHighpassCutoff() };
+
+        for (const auto cutoff : cutoffs)
+        {
+            EXPECT_LT (cutoff, 0.5 * rate);
+            if (22000.0 < 0.5 * rate)
+                EXPECT_EQ (cutoff, 22000.0f);
+            else
+                EXPECT_GT (cutoff, 0.499 * rate);
+        }
+
+        // Stable: a second of loud noise stays bounded.
+        juce::Random random (11);
+        juce::AudioBuffer<float> buffer (2, 512);
+        float peak = 0.0f;
+        for (int block = 0; block < (int) rate / 512; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+            fixture.process (buffer);
+            peak = juce::jmax (peak, buffer.getMagnitude (0, 512));
+        }
+        EXPECT_LT (peak, 10.0f);
+    }
+}
+
+namespace
+{
+    // A processor that, once armed, changes Stereo right after the nested re-preparation of an
+    // oversampling change, i.e. while the outer update is running and after it read Stereo.
+    struct ChangeDuringUpdateProcessor : VrakProcessor
+    {
+        ChangeDuringUpdateProcessor() : VrakProcessor ({}) {}
+
+        void prepareToPlay (double rate, int block) override
+        {
+            VrakProcessor::prepareToPlay (rate, block);
+
+            if (std::exchange (armed, false))
+                PreparedProcessor::set (*multiBandParameters.stereoMix, 40.0f);
+        }
+
+        bool armed = false;
+    };
+}
+
+TEST (SettingsUpdate, ChangeArrivingDuringAnUpdateIsNotLost)
+{
+    ChangeDuringUpdateProcessor p;
+    p.setRateAndBufferSizeDetails (48000.0, 128);
+    p.prepareToPlay (48000.0, 128);
+
+    PreparedProcessor::set (*p.multiBandParameters.stereoMix, 10.0f);
+    PreparedProcessor::set (*p.multiBandParameters.distortionOversampler, 2.0f);
+    p.armed = true;
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+
+    EXPECT_FALSE (p.armed) << "the change was made inside the update";
+    EXPECT_FLOAT_EQ (p.engine.chain.getStereoWidener().getWetMixProportion(), 0.1f);
+    EXPECT_TRUE (p.isUpdatePending()) << "the late change keeps the flag raised";
+
+    p.processBlock (buffer, midi);
+    EXPECT_FLOAT_EQ (p.engine.chain.getStereoWidener().getWetMixProportion(), 0.4f);
+    EXPECT_FALSE (p.isUpdatePending());
+}
