@@ -1,3 +1,4 @@
+#include "processor/StateTextCheck.h"
 #include "processor/VrakProcessor.h"
 
 #include <cstring>
@@ -20,76 +21,7 @@ namespace StateIds
 
 namespace
 {
-    // A real state nests four elements deep. The framework's XML parser recurses once per level,
-    // so a hostile block with thousands of nested elements would exhaust the stack; such blocks
-    // are refused before parsing. The scan follows the parser's view of tags (quoted attribute
-    // values, comments, CDATA and processing instructions are skipped) and never lets a stray
-    // closing tag take the count below zero, so it cannot under-count the real nesting.
-    constexpr int maximumNesting = 64;
-
-    bool nestsTooDeeply (const char* text, size_t length)
-    {
-        auto startsWith = [text, length] (size_t at, const char* prefix)
-        {
-            const auto prefixLength = std::strlen (prefix);
-            return at + prefixLength <= length && std::memcmp (text + at, prefix, prefixLength) == 0;
-        };
-
-        auto skipPast = [text, length] (size_t from, const char* terminator)
-        {
-            const auto terminatorLength = std::strlen (terminator);
-
-            for (auto i = from; i + terminatorLength <= length; ++i)
-                if (std::memcmp (text + i, terminator, terminatorLength) == 0)
-                    return i + terminatorLength;
-
-            return length;
-        };
-
-        int depth = 0;
-        size_t i = 0;
-
-        while (i < length)
-        {
-            if (text[i] != '<')
-            {
-                ++i;
-                continue;
-            }
-
-            if (startsWith (i, "<!--"))        { i = skipPast (i + 4, "-->"); continue; }
-            if (startsWith (i, "<![CDATA["))   { i = skipPast (i + 9, "]]>"); continue; }
-            if (startsWith (i, "<?"))          { i = skipPast (i + 2, "?>"); continue; }
-            if (startsWith (i, "<!"))          { i = skipPast (i + 2, ">"); continue; }
-
-            const bool closing = startsWith (i, "</");
-
-            if (closing)
-                depth = juce::jmax (0, depth - 1);
-            else if (++depth > maximumNesting)
-                return true;
-
-            // Walk to the end of the tag, stepping over quoted attribute values.
-            for (++i; i < length && text[i] != '>'; ++i)
-            {
-                if (text[i] == '"' || text[i] == '\'')
-                {
-                    const char quote[2] = { text[i], 0 };
-                    i = skipPast (i + 1, quote) - 1;
-                }
-                else if (! closing && text[i] == '/' && i + 1 < length && text[i + 1] == '>')
-                {
-                    depth = juce::jmax (0, depth - 1);
-                }
-            }
-
-            ++i;
-        }
-
-        return false;
-    }
-
-    // Same acceptance rules as juce::AudioProcessor::getXmlFromBinary, with the nesting guard.
+    // Same acceptance rules as juce::AudioProcessor::getXmlFromBinary, with the guards below.
     std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
     {
         constexpr int headerSize = 8;
@@ -106,13 +38,12 @@ namespace
         const auto* text = static_cast<const char*> (data) + headerSize;
         const auto length = (size_t) juce::jmin (sizeInBytes - headerSize, storedLength);
 
-        if (nestsTooDeeply (text, length))
-            return {};
-
         // The framework's UTF-8 reader trusts lead bytes and reads the continuation bytes they
         // announce, past the end of the text if the last sequence is cut short. The state is
-        // always written as valid UTF-8, so anything else is refused before parsing.
-        if (! juce::CharPointer_UTF8::isValidString (text, (int) length))
+        // always written as valid UTF-8, so anything else is refused before parsing, as is text
+        // that is not a well-formed document of the state's shape.
+        if (! juce::CharPointer_UTF8::isValidString (text, (int) length)
+            || ! isAcceptableStateText (text, length))
             return {};
 
         return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
