@@ -26,19 +26,20 @@ out_dir=$(cd "$out_dir" && pwd)
 clip="$out_dir/demo-clip.wav"
 "$clip_tool" "$clip"
 
-# name|options: one line per setting.
+# Three of the factory presets, from gentle to extreme: name|preset file.
+presets_dir="$(cd "$(dirname "$0")/.." && pwd)/presets/factory"
 settings=(
-    "demo-warmth|--drive 8 --mix 60 --weight 4 --sub-clean 120"
-    "demo-heavy-drive|--drive 30 --weight 10 --sub-clean 160"
-    "demo-wide-bite|--drive 22 --bite 35 --stereo 45 --weight 6 --sub-clean 120"
+    "demo-gentle-warmth|$presets_dir/Gentle Warmth.VrakPreset"
+    "demo-heavy-weight|$presets_dir/Heavy Weight.VrakPreset"
+    "demo-biting-wall|$presets_dir/Biting Wall.VrakPreset"
 )
 
 rendered=()
 for entry in "${settings[@]}"; do
     name=${entry%%|*}
-    read -r -a options <<< "${entry#*|}"
-    "$render" --quiet "${options[@]}" "$clip" -o "$out_dir/$name.wav" --plot "$out_dir/$name.png"
-    rendered+=("$name|${entry#*|}")
+    preset=${entry#*|}
+    "$render" --quiet --float --preset "$preset" "$clip" -o "$out_dir/$name.wav" --plot "$out_dir/$name.png"
+    rendered+=("$name|preset \"$(basename "$preset" .VrakPreset)\"")
 done
 
 echo "Demo clip:  $clip"
