@@ -3,6 +3,8 @@
 # presets for the current user, and renders a short demo so you can hear what it does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Let ccache reuse objects across clones of the project in other folders.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 scripts/install-deps.sh
 

@@ -4,6 +4,8 @@
 # what it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Let ccache reuse objects across clones of the project in other folders.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 scripts/install-deps.sh
 

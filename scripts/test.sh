@@ -2,6 +2,8 @@
 # Builds everything and runs the whole test suite (unit, host and tool tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Let ccache reuse objects across clones of the project in other folders.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 scripts/install-deps.sh
 

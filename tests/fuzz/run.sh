@@ -4,6 +4,8 @@
 #   FUZZ_SECONDS=3600 tests/fuzz/run.sh    a longer run
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# Let ccache reuse objects across clones of the project in other folders.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 seconds="${FUZZ_SECONDS:-60}"
 build_dir="${VRAK_FUZZ_BUILD_DIR:-build-fuzz}"
