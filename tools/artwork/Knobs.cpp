@@ -115,7 +115,7 @@ namespace artwork
 
     juce::Image paintSmallKnob()
     {
-        return paintKnob ({ 435, 435, 108.0f, 51.0f, 45.0f, 40, 1.5f, 3.0f, 0x736d616c });
+        return paintKnob ({ 435, 435, 108.0f, 51.0f, 45.0f, 30, 1.5f, 3.0f, 0x736d616c });
     }
 
     // The pointer is one picture for both knobs. The look-and-feels map it differently:

@@ -1,3 +1,4 @@
+#include "editor/VrakEditor.h"
 #include "processor/VrakAudioProcessor.h"
 
 #include <iostream>
@@ -7,7 +8,8 @@
 //     vrak-snapshot <output folder> [--sweep]
 // Writes editor-600x800.png and editor-1200x1600.png; with --sweep also editor-knobs-N.png at
 // 600 x 800 with every control set to N percent of its range (0, 25, 50, 75, 100), to check the
-// knob pointers and the Sub Clean labels at several positions.
+// knob pointers and the Sub Clean labels at several positions, and editor-info.png with the
+// info popup shown.
 namespace
 {
     bool writePng (const juce::Image& image, const juce::File& file)
@@ -76,6 +78,18 @@ int main (int argc, char** argv)
 
         for (auto* parameter : processor.getParameters())
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+        // The info popup as the pointer resting on the info button shows it.
+        if (auto* vrakEditor = dynamic_cast<VrakEditor*> (editor.get()))
+        {
+            auto& info = vrakEditor->content.infoButton;
+            info.onHoverChanged (true);
+
+            if (! render (*editor, folder.getChildFile ("editor-info.png")))
+                return 1;
+
+            info.onHoverChanged (false);
+        }
     }
 
     editor->setSize (1200, 1600);
