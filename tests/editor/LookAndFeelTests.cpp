@@ -186,3 +186,44 @@ TEST (CutLabelText, DrawsOnlyAboveThreeQuartersOfTheBox)
 
     EXPECT_GT (inkAbove, 300);
 }
+
+// A partial repaint must draw the name where a full repaint does: the text band is placed from
+// the label's visible area, not from whatever part is being repainted.
+TEST (KnobLookAndFeels, PartialRepaintDrawsTheNameWhereAFullOneDoes)
+{
+    SmallKnobLookAndFeel small;
+    juce::Component knob;
+    juce::Label label ({}, "BITE");
+    label.setFont (juce::Font (21.89f));
+    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    knob.setBounds (0, 0, 108, 217);
+    knob.addAndMakeVisible (label);
+    label.setBounds (0, 13, 108, 217);
+    label.setLookAndFeel (&small);
+
+    auto paintLabel = [&] (juce::Rectangle<int> repaintArea)
+    {
+        juce::Image image (juce::Image::ARGB, 108, 217, true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (repaintArea);
+        small.drawLabel (g, label);
+        return image;
+    };
+
+    const auto full = paintLabel (label.getLocalBounds());
+    const juce::Rectangle<int> partArea (0, 95, 108, 40);
+    const auto part = paintLabel (partArea);
+
+    int ink = 0;
+    for (int y = partArea.getY(); y < partArea.getBottom(); ++y)
+    {
+        for (int x = 0; x < 108; ++x)
+        {
+            ASSERT_EQ (part.getPixelAt (x, y).getARGB(), full.getPixelAt (x, y).getARGB()) << x << ", " << y;
+            ink += full.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+        }
+    }
+
+    EXPECT_GT (ink, 50); // the name lies inside the compared band
+    label.setLookAndFeel (nullptr);
+}
