@@ -82,3 +82,20 @@ target_compile_definitions(vrak_shared INTERFACE
     "$<TARGET_PROPERTY:VRAK,COMPILE_DEFINITIONS>")
 target_link_libraries(vrak_shared INTERFACE VRAK)
 add_library(vrak::shared ALIAS vrak_shared)
+
+# The editor's pictures and fonts, compiled into the module. Each symbol is named after its file
+# (bg.png -> BinaryData::bg_png).
+juce_add_binary_data(VrakBinaryData
+    HEADER_NAME BinaryData.h
+    NAMESPACE BinaryData
+    SOURCES
+        ${PROJECT_SOURCE_DIR}/resources/bg.png
+        ${PROJECT_SOURCE_DIR}/resources/spider.png
+        ${PROJECT_SOURCE_DIR}/resources/mixKnob.png
+        ${PROJECT_SOURCE_DIR}/resources/polygon.png
+        ${PROJECT_SOURCE_DIR}/resources/smallKnob.png
+        ${PROJECT_SOURCE_DIR}/resources/Slider_part1.png
+        ${PROJECT_SOURCE_DIR}/resources/Slider_part2.png
+        ${PROJECT_SOURCE_DIR}/resources/fonts/Blankenburg_UNZ1A.ttf
+        ${PROJECT_SOURCE_DIR}/resources/fonts/BebasNeue-Regular.otf)
+target_link_libraries(VRAK PRIVATE VrakBinaryData)

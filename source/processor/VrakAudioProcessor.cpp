@@ -1,20 +1,20 @@
 #include "processor/VrakAudioProcessor.h"
 
+#include "editor/VrakEditor.h"
+
 VrakAudioProcessor::VrakAudioProcessor()
     : VrakProcessor (juce::AudioProcessorValueTreeState::ParameterLayout {})
 {
 }
 
-// The editor arrives with the window code; until then the plug-in runs with the host's
-// generic parameter view.
 juce::AudioProcessorEditor* VrakAudioProcessor::createEditor()
 {
-    return nullptr;
+    return new VrakEditor (*this);
 }
 
 bool VrakAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Draws the small knobs from their body picture and a part of the shared pointer picture, and
+// their name labels with the cut-off text.
+class SmallKnobLookAndFeel : public juce::LookAndFeel_V2
+{
+public:
+    void drawLabel (juce::Graphics& g, juce::Label& label) override;
+
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+
+    juce::Image knobImage;    // 435 x 435
+    juce::Image pointerImage; // 754 x 749
+};

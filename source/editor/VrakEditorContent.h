@@ -1,0 +1,190 @@
+#pragma once
+
+#include "editor/BurgerMenuHeader.h"
+#include "editor/CustomLabel.h"
+#include "editor/LinearSliderLookAndFeel.h"
+#include "editor/MixKnobLookAndFeel.h"
+#include "editor/SmallKnobLookAndFeel.h"
+#include "processor/VrakProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// The editor's whole picture, laid out once at 600 x 800; the window scales it as a whole.
+// It decodes the embedded artwork and fonts, creates and binds the controls, and paints the
+// background, the title, the tagline and the preset bar's frame.
+//
+// Its parts are public: the window, the preset operations and the tests reach them directly.
+class VrakEditorContent : public juce::Component
+{
+public:
+    //==============================================================================
+    // A knob with its name label, bound to one parameter.
+    class AttachedRotarySlider : public juce::Component
+    {
+    public:
+        explicit AttachedRotarySlider (juce::RangedAudioParameter& parameter);
+        ~AttachedRotarySlider() override;
+
+        void resized() override;
+
+        juce::Label label;
+        juce::Slider slider;
+        juce::SliderParameterAttachment attachment;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AttachedRotarySlider)
+    };
+
+    // The three-position Sub Clean slider with its name and the three frequency labels, the
+    // selected one of which is lit. Its parts are children of the parent given to it.
+    class AttachedHorizontalSlider : public juce::Component,
+                                     private juce::Slider::Listener
+    {
+    public:
+        AttachedHorizontalSlider (juce::Component& parent, juce::RangedAudioParameter& parameter);
+        ~AttachedHorizontalSlider() override;
+
+        void resized() override;
+
+        void updateFrequencyLabels (int position);
+
+        LinearSliderLookAndFeel linearLookAndFeel;
+        juce::Slider slider;
+        juce::Colour dimColour { 0x80ffffff };
+        juce::Colour brightColour { 0xf2ffffff };
+        juce::Label nameLabel;
+        juce::Label lowLabel, midLabel, highLabel;
+        juce::SliderParameterAttachment attachment;
+
+    private:
+        void sliderValueChanged (juce::Slider* changedSlider) override;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AttachedHorizontalSlider)
+    };
+
+    // Creates, owns and places the Mix, Bite, Stereo and Drive knobs and the Sub Clean slider.
+    // The knobs and the slider's parts are children of the parent; this group takes no clicks.
+    class MultiBandControls : public juce::Component
+    {
+    public:
+        MultiBandControls (juce::Component& parent, MultiBandParameters& parameters);
+        ~MultiBandControls() override;
+
+        void resized() override;
+
+        MixKnobLookAndFeel mixKnobLookAndFeel;
+        SmallKnobLookAndFeel smallKnobLookAndFeel;
+        AttachedRotarySlider biteKnob, stereoKnob, mixKnob, driveKnob;
+        AttachedHorizontalSlider subCleanSlider;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiBandControls)
+    };
+
+    // Creates, owns and places the Weight knob, a child of the parent.
+    class MultiBandWeightControls : public juce::Component
+    {
+    public:
+        MultiBandWeightControls (juce::Component& parent, WeightParameters& parameters);
+        ~MultiBandWeightControls() override;
+
+        void resized() override;
+
+        SmallKnobLookAndFeel smallKnobLookAndFeel;
+        AttachedRotarySlider weightKnob;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiBandWeightControls)
+    };
+
+    // The round "i" in the bottom right corner; it reports the pointer entering and leaving.
+    class InfoButton : public juce::Component
+    {
+    public:
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void paint (juce::Graphics& g) override;
+
+        std::function<void (bool)> onHoverChanged;
+    };
+
+    // The panel with the product, maker and credits, shown while the pointer rests on the
+    // info button. It never takes mouse input.
+    class InfoPopup : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics& g) override;
+    };
+
+    // A symbol button of the preset bar, acting on mouse-down. kind: 0 previous, 1 next,
+    // 2 menu, 3 save.
+    class PresetBarButton : public juce::Component
+    {
+    public:
+        explicit PresetBarButton (int buttonKind) : kind (buttonKind) {}
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void paint (juce::Graphics& g) override;
+
+        std::function<void()> onClick;
+        int kind;
+    };
+
+    // Look of the preset menu: black background, faint outline, the display font.
+    struct PresetMenuLAF : public juce::LookAndFeel_V4
+    {
+        void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
+        juce::Font getPopupMenuFont() override;
+
+        juce::Font menuFont { 16.0f };
+    };
+
+    //==============================================================================
+    explicit VrakEditorContent (VrakProcessor& processorToUse);
+    ~VrakEditorContent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    //==============================================================================
+    VrakProcessor& processor;
+
+    // Streams over the embedded pictures, read in place, and the decoder.
+    juce::MemoryInputStream bgStream, spiderStream, mixKnobStream, polygonStream, smallKnobStream,
+                            sliderThumbStream, sliderTrackStream;
+    juce::PNGImageFormat pngFormat;
+
+    juce::Font titleFont;
+    juce::Font displayFont;
+
+    juce::Image bgImage, spiderImage, mixKnobImage, polygonImage, smallKnobImage,
+                sliderThumbImage, sliderTrackImage;
+
+    MultiBandControls multiBandControls;
+    MultiBandWeightControls weightControls;
+    BurgerMenuHeader burgerMenuHeader;
+    InfoButton infoButton;
+    InfoPopup infoPopup;
+    PresetBarButton presetBarButtons[4] { PresetBarButton (0), PresetBarButton (1),
+                                          PresetBarButton (2), PresetBarButton (3) };
+    PresetMenuLAF presetMenuLAF;
+
+    // The preset library's working data: the files found, the position in them (-1: none) and
+    // the processor's state when the window opened.
+    juce::Array<juce::File> presetFiles;
+    int currentPresetIndex = -1;
+    juce::MemoryBlock defaultState;
+
+    CustomLabel presetNameLabel;
+
+    // One line under the title, in the display font.
+    static constexpr const char* tagline = "Heavy grit, clean lows";
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrakEditorContent)
+};
