@@ -23,7 +23,7 @@ namespace
     }
 }
 
-VrakEditorContent::VrakEditorContent (VrakProcessor& processorToUse)
+VrakEditorContent::VrakEditorContent (VrakProcessor& processorToUse, PresetFolders presetFolders)
     : processor (processorToUse),
       bgStream (streamOver (BinaryData::bg_png, BinaryData::bg_pngSize)),
       spiderStream (streamOver (BinaryData::spider_png, BinaryData::spider_pngSize)),
@@ -44,6 +44,7 @@ VrakEditorContent::VrakEditorContent (VrakProcessor& processorToUse)
       multiBandControls (*this, processorToUse.multiBandParameters),
       weightControls (*this, processorToUse.weightParameters),
       burgerMenuHeader (nullptr, nullptr, processorToUse),
+      presetLibrary (processorToUse, std::move (presetFolders)),
       presetNameLabel ({}, processorToUse.getProgramName (0))
 {
     // The label and the processor share one value source from here on: a preset or project
@@ -96,20 +97,82 @@ VrakEditorContent::VrakEditorContent (VrakProcessor& processorToUse)
     infoPopup.setInterceptsMouseClicks (false, false);
     infoButton.toFront (false);
 
-    // The preset bar's actions belong to the preset library and are connected with it.
+    // The preset bar acts on mouse-down; the library does the work.
+    presetBarButtons[0].onClick = [this] { presetLibrary.selectPreviousPreset(); };
+    presetBarButtons[1].onClick = [this] { presetLibrary.selectNextPreset(); };
+    presetBarButtons[2].onClick = [this] { showPresetMenu(); };
+    presetBarButtons[3].onClick = [this] { burgerMenuHeader.showSavePresetChooser (presetLibrary); };
+
     infoButton.onHoverChanged = [this] (bool shown)
     {
         infoPopup.setVisible (shown);
         infoPopup.toFront (false);
     };
 
-    processor.getStateInformation (defaultState);
-
     // The whole area is painted from the opaque background picture.
     setOpaque (true);
+
+    // Last, with every attachment in place: the state as opened is the default preset.
+    presetLibrary.captureDefaultState();
+    rebuildPresetList();
 }
 
 VrakEditorContent::~VrakEditorContent() = default;
+
+//==============================================================================
+void VrakEditorContent::rebuildPresetList()
+{
+    presetLibrary.rebuildPresetList();
+}
+
+void VrakEditorContent::selectPreset (int position)
+{
+    presetLibrary.selectPreset (position);
+}
+
+void VrakEditorContent::restoreDefaultPreset()
+{
+    presetLibrary.restoreDefaultPreset();
+}
+
+void VrakEditorContent::showPresetMenu()
+{
+    auto model = presetLibrary.createPresetMenu();
+    auto menu = createPresetPopupMenu (model);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (presetNameLabel),
+                        makePresetMenuCallback (std::move (model)));
+}
+
+juce::PopupMenu VrakEditorContent::createPresetPopupMenu (const PresetMenuModel& model)
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&presetMenuLAF);
+
+    for (const auto& item : model.items)
+    {
+        if (item.kind == PresetMenuModel::ItemKind::separator)
+            menu.addSeparator();
+        else
+            menu.addItem (item.id, item.text);
+    }
+
+    return menu;
+}
+
+std::function<void (int)> VrakEditorContent::makePresetMenuCallback (PresetMenuModel model)
+{
+    return [answer = presetLibrary.makeMenuAnswerHandler (std::move (model)),
+            self = juce::Component::SafePointer<VrakEditorContent> (this)] (int itemId)
+    {
+        if (answer (itemId) == PresetLibrary::MenuAnswer::openLoadDialog && self != nullptr)
+            self->showLoadPresetChooser();
+    };
+}
+
+void VrakEditorContent::showLoadPresetChooser()
+{
+    burgerMenuHeader.showLoadPresetChooser (presetLibrary);
+}
 
 void VrakEditorContent::paint (juce::Graphics& g)
 {

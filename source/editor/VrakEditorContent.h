@@ -5,6 +5,7 @@
 #include "editor/LinearSliderLookAndFeel.h"
 #include "editor/MixKnobLookAndFeel.h"
 #include "editor/SmallKnobLookAndFeel.h"
+#include "presets/PresetLibrary.h"
 #include "processor/VrakProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -145,11 +146,34 @@ public:
     };
 
     //==============================================================================
-    explicit VrakEditorContent (VrakProcessor& processorToUse);
+    // The preset folders default to the operating system's; tests pass temporary ones.
+    explicit VrakEditorContent (VrakProcessor& processorToUse,
+                                PresetFolders presetFolders = PresetFolders::standard());
     ~VrakEditorContent() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    //==============================================================================
+    // The preset operations of the preset bar, carried out by the preset library.
+    void rebuildPresetList();
+    void selectPreset (int position);
+    void restoreDefaultPreset();
+
+    // Rebuilds the list and opens the preset menu at the preset name. The answer arrives
+    // later; it is ignored once this content is gone.
+    void showPresetMenu();
+
+    // The preset menu for a model made by the library, with its look-and-feel set.
+    juce::PopupMenu createPresetPopupMenu (const PresetMenuModel& model);
+
+    // What the preset menu does with its answer (an item id, 0 when dismissed). It holds this
+    // content only through a safe pointer and the library through a weak reference, so an
+    // answer that arrives after the window closed does nothing.
+    std::function<void (int)> makePresetMenuCallback (PresetMenuModel model);
+
+    // Opens the load dialog (asynchronously); its answer loads the chosen preset file.
+    void showLoadPresetChooser();
 
     //==============================================================================
     VrakProcessor& processor;
@@ -174,11 +198,9 @@ public:
                                           PresetBarButton (2), PresetBarButton (3) };
     PresetMenuLAF presetMenuLAF;
 
-    // The preset library's working data: the files found, the position in them (-1: none) and
-    // the processor's state when the window opened.
-    juce::Array<juce::File> presetFiles;
-    int currentPresetIndex = -1;
-    juce::MemoryBlock defaultState;
+    // The preset files found, the position in them (-1: none) and the processor's state when
+    // the window opened, with the operations on them.
+    PresetLibrary presetLibrary;
 
     CustomLabel presetNameLabel;
 
