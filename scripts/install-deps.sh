@@ -7,7 +7,7 @@ packages=(
     juce-modules-source lv2-dev libjack-jackd2-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
-    fonts-dejavu-core xvfb xauth xdotool imagemagick
+    fonts-dejavu-core xvfb xauth
 )
 
 missing=()
