@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as a preset file, loaded through the preset library. A file that the
 // state rules refuse must leave the published parameters and the preset name exactly as they were.
+#include "StateAcceptance.h"
 #include "presets/PresetLibrary.h"
 #include "processor/VrakProcessor.h"
 
@@ -38,21 +39,6 @@ namespace
         std::unique_ptr<PresetLibrary> library;
         juce::File file;
     };
-
-    bool acceptable (const std::uint8_t* data, size_t size)
-    {
-        if (size > (size_t) PresetLibrary::maximumPresetFileBytes)
-            return false;
-
-        auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
-        if (xml == nullptr)
-            return false;
-
-        auto root = juce::ValueTree::fromXml (*xml);
-        return root.hasType ("VRAK")
-            && root.getChildWithName ("InformationGroups").getChildWithName ("Group").getChildWithName ("Parameter").isValid()
-            && root.getChildWithName ("state").isValid();
-    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
@@ -74,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     const auto changed = harness.snapshot() != before
                       || harness.processor->presetName.toString() != "Fuzz baseline";
 
-    if ((changed || loaded) && ! acceptable (data, size))
+    if ((changed || loaded) && (size > (size_t) PresetLibrary::maximumPresetFileBytes || ! isAcceptableStateBlock (data, size)))
         std::abort();
 
     return 0;

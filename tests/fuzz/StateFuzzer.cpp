@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes handed to setStateInformation. A block must either be accepted by the
 // state rules or leave every published parameter and the preset name exactly as they were.
+#include "StateAcceptance.h"
 #include "processor/VrakProcessor.h"
 
 #include <cstdint>
@@ -39,21 +40,6 @@ namespace
             return processor->presetName.toString() == "Fuzz baseline";
         }
 
-        // What the state rules accept, checked independently of the processor: a VRAK root with
-        // the information part and a parameter state. Only consulted for blocks that changed
-        // something, which the processor has already parsed without trouble.
-        static bool acceptable (const std::uint8_t* data, size_t size)
-        {
-            auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
-            if (xml == nullptr)
-                return false;
-
-            auto root = juce::ValueTree::fromXml (*xml);
-            return root.hasType ("VRAK")
-                && root.getChildWithName ("InformationGroups").getChildWithName ("Group").getChildWithName ("Parameter").isValid()
-                && root.getChildWithName ("state").isValid();
-        }
-
         std::unique_ptr<VrakProcessor> processor;
     };
 }
@@ -70,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     harness.setKnownState();
     harness.processor->setStateInformation (data, (int) size);
 
-    if (! harness.unchanged() && ! Harness::acceptable (data, size))
+    if (! harness.unchanged() && ! isAcceptableStateBlock (data, size))
         std::abort();
 
     return 0;
