@@ -211,7 +211,9 @@ TEST (WetPathSkip, SwitchingAStageOnAndOffMakesNoClick)
             << "input " << inputJump << ", reference " << referenceJump;
 
         if (c.keepsAllState)
+        {
             EXPECT_LE (difference, 1.0e-6f) << "the return is not seamless";
+        }
     }
 }
 
