@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/WetShareRamp.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 // Blends in a copy of the signal read from a delay line at a randomly jittered position on every
@@ -14,6 +16,18 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     void setWetMixProportion (float share);
+
+    // When on (the default), the wet path is left out while its share is exactly 0 and not
+    // moving: the delay line still takes in the signal and the generator keeps its place in the
+    // sequence, so the path can come back at any time. Off computes it all (reference).
+    void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
+    bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
+
+    // Moves the generator on by the draws that this many samples would take.
+    void skipSamples (int numSamples) noexcept;
+
+    // Seeds the jitter generator (tests compare stages started from the same seed).
+    void setRandomSeed (juce::int64 seed) noexcept { generator.setSeed (seed); }
 
     // The frequency derived from the Bite amount. It is kept for reference only: the copy's
     // tone is set by the fixed high-pass, and changing the frequency never touches filter state.
@@ -45,7 +59,10 @@ private:
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> delayLine;
     juce::dsp::IIR::Filter<float> leftHighpass, rightHighpass;
     juce::dsp::DryWetMixer<float> mixer { 0 };
+    WetShareRamp wetRamp;
     float wetShare = 1.0f;
+    bool skipsSilentWetPath = true;
+    bool wetPathSkipped = false;
 
     JUCE_DECLARE_NON_COPYABLE (BiteStage)
 };

@@ -32,6 +32,7 @@ void DistortionChain::prepare (const juce::dsp::ProcessSpec& spec)
     inputGain.prepare (spec);
     compensationGain.prepare (spec);
     mixer.prepare (spec);
+    wetRamp.prepare (spec.sampleRate);
 }
 
 void DistortionChain::reset()
@@ -48,6 +49,7 @@ void DistortionChain::reset()
     inputGain.reset();
     compensationGain.reset();
     mixer.reset();
+    wetRamp.reset();
 }
 
 void DistortionChain::setPostLowpassCutoff (float hz)
@@ -66,6 +68,15 @@ void DistortionChain::setWetMixProportion (float share)
 {
     wetShare = juce::jlimit (0.0f, 1.0f, share);
     mixer.setWetMixProportion (wetShare);
+    wetRamp.setTarget (wetShare);
+}
+
+void DistortionChain::setSkipsSilentWetPaths (bool shouldSkip) noexcept
+{
+    skipsSilentWetPath = shouldSkip;
+    weight.setSkipsSilentWetPath (shouldSkip);
+    bite.setSkipsSilentWetPath (shouldSkip);
+    widener.setSkipsSilentWetPath (shouldSkip);
 }
 
 void DistortionChain::processDriveCurve (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -85,6 +96,37 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
     // The dry copy is delayed by this stage's own oversampler latency only.
     mixer.setWetLatency (getLatencyInSamples());
     mixer.pushDrySamples (block);
+
+    const auto numSamples = (int) block.getNumSamples();
+
+    if (skipsSilentWetPath && wetRamp.isSilent())
+    {
+        // The whole wet path would be multiplied by 0: only the delayed dry signal comes out.
+        // The bite generator keeps its place in the sequence.
+        wetPathSkipped = true;
+        bite.skipSamples (numSamples);
+        block.clear();
+        mixer.mixWetSamples (block);
+        return;
+    }
+
+    if (wetPathSkipped)
+    {
+        // The path resumes with the mixer's ramp starting from 0, so every stage in it starts
+        // from rest instead of from what it held when the path stopped.
+        wetPathSkipped = false;
+        oversamplers.reset();
+        weight.resetOversamplers();
+        weight.reset();
+        bite.reset();
+        widener.reinitialise();
+        preHighpass.reset();
+        postLowpass.reset();
+        inputGain.reset();
+        compensationGain.reset();
+    }
+
+    wetRamp.advance (numSamples);
 
     inputGain.process (context);
     preHighpass.process (context);

@@ -4,6 +4,7 @@
 #include "engine/OversamplerBank.h"
 #include "engine/StereoWidener.h"
 #include "engine/Waveshapers.h"
+#include "engine/WetShareRamp.h"
 #include "engine/WeightStage.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -26,6 +27,11 @@ public:
     void setInputGain (float linearGain) { inputGain.setGainLinear (linearGain); }
     void setCompensationGain (float linearGain) { compensationGain.setGainLinear (linearGain); }
     void setWetMixProportion (float share);
+
+    // When on (the default), this chain and its stages leave out every wet path whose share is
+    // exactly 0 and not moving. Off computes everything, as the reference for tests.
+    void setSkipsSilentWetPaths (bool shouldSkip) noexcept;
+    bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
 
     WeightStage& getWeightStage() noexcept { return weight; }
     StereoWidener& getStereoWidener() noexcept { return widener; }
@@ -63,7 +69,10 @@ private:
     juce::dsp::Gain<float> inputGain;
     juce::dsp::Gain<float> compensationGain;
     juce::dsp::DryWetMixer<float> mixer { maximumWetLatency };
+    WetShareRamp wetRamp;
     ShaperSlots shapers { shapeTanh };
+    bool skipsSilentWetPath = true;
+    bool wetPathSkipped = false;
 
     double sampleRate = 44100.0;
     float requestedLowpassHz = 0.0f;

@@ -25,6 +25,8 @@ void StereoWidener::prepare (const juce::dsp::ProcessSpec& spec)
     firstHighpass.prepare (spec);
     secondHighpass.prepare (spec);
     mixer.prepare (spec);
+    wetRamp.prepare (spec.sampleRate);
+    silentScratch.setSize (2, (int) spec.maximumBlockSize);
 }
 
 void StereoWidener::reinitialise()
@@ -32,6 +34,7 @@ void StereoWidener::reinitialise()
     firstHighpass.reset();
     secondHighpass.reset();
     mixer.reset();
+    wetRamp.reset();
 
     widthSetting = defaultWidthSetting;
     delaySetting = defaultDelaySetting;
@@ -45,6 +48,7 @@ void StereoWidener::setWetMixProportion (float share)
 {
     wetShare = juce::jlimit (0.0f, 1.0f, share);
     mixer.setWetMixProportion (wetShare);
+    wetRamp.setTarget (wetShare);
 }
 
 void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -54,6 +58,31 @@ void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& co
     if (block.getNumChannels() < 2)
         return; // the stage is stereo only
 
+    const auto numSamples = block.getNumSamples();
+
+    if (skipsSilentWetPath && wetRamp.isSilent() && numSamples <= (size_t) silentScratch.getNumSamples())
+    {
+        // With a wet share of 0 and no latency the mixer gives back its input exactly, so the
+        // block stays as it is; the filters and the history follow a copy of it.
+        auto copy = juce::dsp::AudioBlock<float> (silentScratch).getSubBlock (0, numSamples);
+        copy.copyFrom (block.getSubsetChannelBlock (0, 2));
+        const juce::dsp::ProcessContextReplacing<float> copyContext (copy);
+        firstHighpass.process (copyContext);
+        secondHighpass.process (copyContext);
+
+        const auto* left = copy.getChannelPointer (0);
+        const auto* right = copy.getChannelPointer (1);
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            history[(size_t) writePosition] = left[i] + right[i];
+            writePosition = writePosition == 0 ? ringSize - 1 : writePosition - 1;
+        }
+
+        return;
+    }
+
+    wetRamp.advance ((int) numSamples);
     mixer.pushDrySamples (block);
 
     firstHighpass.process (context);
@@ -63,7 +92,7 @@ void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& co
     auto* right = block.getChannelPointer (1);
     const auto delaySamples = getDelaySamples();
 
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    for (size_t i = 0; i < numSamples; ++i)
     {
         const auto m = left[i] + right[i];
         history[(size_t) writePosition] = m;

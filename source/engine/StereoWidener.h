@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/WetShareRamp.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -17,6 +19,11 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     void setWetMixProportion (float share);
+
+    // When on (the default), the output is left out while the wet share is exactly 0 and not
+    // moving; the high-passes and the history still follow the signal, so the path comes back
+    // seamlessly. Off computes it all (reference).
+    void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
 
     float getWetMixProportion() const noexcept { return wetShare; }
     float getMidGain() const noexcept { return midGain; }
@@ -44,7 +51,10 @@ private:
     std::array<float, historySize> history {};
     FilterBank firstHighpass, secondHighpass;
     juce::dsp::DryWetMixer<float> mixer { 0 };
+    WetShareRamp wetRamp;
+    juce::AudioBuffer<float> silentScratch; // the filtered signal while the output is left out
     float wetShare = 1.0f;
+    bool skipsSilentWetPath = true;
 
     JUCE_DECLARE_NON_COPYABLE (StereoWidener)
 };

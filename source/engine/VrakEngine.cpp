@@ -30,6 +30,12 @@ void VrakEngine::setCrossoverFrequency (float frequencyHz)
     crossoverHighpass.setCutoffFrequency (frequencyHz);
 }
 
+void VrakEngine::setReferenceMode (bool shouldComputeEverything) noexcept
+{
+    referenceMode = shouldComputeEverything;
+    chain.setSkipsSilentWetPaths (! shouldComputeEverything);
+}
+
 void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;

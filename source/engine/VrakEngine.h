@@ -26,6 +26,11 @@ public:
     // Sub Clean: index 0, 1, 2 select 80, 120, 160 Hz; other indices leave the cut-off alone.
     static float crossoverFrequencyForIndex (int index) noexcept;
     void setCrossoverFrequency (float frequencyHz);
+
+    // Reference mode computes every wet path even when its share is 0 (the straightforward
+    // path tests compare against); off by default.
+    void setReferenceMode (bool shouldComputeEverything) noexcept;
+    bool isReferenceMode() const noexcept { return referenceMode; }
     float getCrossoverFrequency() const noexcept { return crossoverLowpass.getCutoffFrequency(); }
 
     juce::dsp::LinkwitzRileyFilter<float> crossoverLowpass;
@@ -41,6 +46,7 @@ private:
     double sampleRate = 0.0;
     int prepareCount = 0;
     int resetCount = 0;
+    bool referenceMode = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrakEngine)
 };

@@ -29,6 +29,7 @@ void WeightStage::prepare (const juce::dsp::ProcessSpec& spec)
     inputGain.prepare (spec);
     compensationGain.prepare (spec);
     mixer.prepare (spec);
+    wetRamp.prepare (spec.sampleRate);
 }
 
 void WeightStage::reset()
@@ -39,6 +40,7 @@ void WeightStage::reset()
     inputGain.reset();
     compensationGain.reset();
     mixer.reset();
+    wetRamp.reset();
 }
 
 void WeightStage::resetOversamplers() noexcept
@@ -62,6 +64,7 @@ void WeightStage::setWetMixProportion (float share)
 {
     wetShare = juce::jlimit (0.0f, 1.0f, share);
     mixer.setWetMixProportion (wetShare);
+    wetRamp.setTarget (wetShare);
 }
 
 void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -71,6 +74,28 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
     mixer.setWetLatency (oversampler.getLatencyInSamples());
     mixer.pushDrySamples (block);
+
+    if (skipsSilentWetPath && wetRamp.isSilent())
+    {
+        // The wet path would be multiplied by 0: only the delayed dry signal comes out.
+        wetPathSkipped = true;
+        block.clear();
+        mixer.mixWetSamples (block);
+        return;
+    }
+
+    if (wetPathSkipped)
+    {
+        // The path resumes with the mixer's ramp starting from 0, so it starts from rest.
+        wetPathSkipped = false;
+        oversamplers.reset();
+        preHighpass.reset();
+        postLowpass.reset();
+        inputGain.reset();
+        compensationGain.reset();
+    }
+
+    wetRamp.advance ((int) block.getNumSamples());
 
     inputGain.process (context);
     preHighpass.process (context);

@@ -2,6 +2,7 @@
 
 #include "engine/OversamplerBank.h"
 #include "engine/Waveshapers.h"
+#include "engine/WetShareRamp.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -25,6 +26,12 @@ public:
     void setCompensationGain (float linearGain) { compensationGain.setGainLinear (linearGain); }
     void setWetMixProportion (float share);
 
+    // When on (the default), the wet path is left out while its share is exactly 0 and not
+    // moving; the dry signal still runs through the mixer's latency delay. Off computes it
+    // all, as the reference for tests.
+    void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
+    bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
+
     int oversamplerIndex = 0;
     int shaperIndex = 0;
 
@@ -47,7 +54,10 @@ private:
     juce::dsp::Gain<float> inputGain;
     juce::dsp::Gain<float> compensationGain;
     juce::dsp::DryWetMixer<float> mixer { maximumWetLatency };
+    WetShareRamp wetRamp;
     ShaperSlots shapers { shapeAbs };
+    bool skipsSilentWetPath = true;
+    bool wetPathSkipped = false;
 
     double sampleRate = 44100.0;
     float requestedLowpassHz = 0.0f;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// Follows a linear-rule DryWetMixer's wet volume sample for sample (same 0.05 s ramp, same
+// steps), so that a stage can tell when its wet path is multiplied by exactly zero and may be
+// left out. Calls mirror the mixer's: prepare, reset, setTarget with setWetMixProportion, and
+// advance by every block the mixer mixes.
+class WetShareRamp
+{
+public:
+    void prepare (double rate) noexcept
+    {
+        sampleRate = rate;
+        reset();
+    }
+
+    void reset() noexcept { ramp.reset (sampleRate, rampSeconds); }
+    void setTarget (float share) noexcept { ramp.setTargetValue (share); }
+    void advance (int numSamples) noexcept { ramp.skip (numSamples); }
+
+    // True while the wet share is exactly 0 and not moving.
+    bool isSilent() const noexcept { return ramp.getTargetValue() == 0.0f && ! ramp.isSmoothing(); }
+
+    static constexpr double rampSeconds = 0.05; // the mixer's own ramp time
+
+private:
+    double sampleRate = 44100.0; // the mixer's rate before it is prepared
+    juce::LinearSmoothedValue<float> ramp { 1.0f };
+};

@@ -1,0 +1,254 @@
+#include "engine/BiteStage.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    constexpr juce::int64 biteSeed = 1234567;
+
+    // Two processors fed the same signal with the same settings: one with every shortcut
+    // (the default), one computing every wet path (the reference).
+    struct EnginePair
+    {
+        EnginePair()
+        {
+            reference.processor->engine.setReferenceMode (true);
+            for (auto* fixture : { &optimised, &reference })
+                fixture->processor->engine.chain.getBiteStage().setRandomSeed (biteSeed);
+        }
+
+        void setNormalised (int parameterIndex, float value)
+        {
+            for (auto* fixture : { &optimised, &reference })
+                fixture->processor->getParameters()[parameterIndex]->setValueNotifyingHost (value);
+        }
+
+        // Runs both on the same block, leaving the optimised output in a and the reference's in b.
+        void process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& a, juce::AudioBuffer<float>& b)
+        {
+            a.makeCopyOf (input, true);
+            b.makeCopyOf (input, true);
+            optimised.process (a);
+            reference.process (b);
+        }
+
+        PreparedProcessor optimised { rate, blockSize };
+        PreparedProcessor reference { rate, blockSize };
+    };
+
+    void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
+    }
+
+    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float largest = 0.0f;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                largest = juce::jmax (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+        return largest;
+    }
+
+    int findParameter (const VrakProcessor& processor, const juce::RangedAudioParameter* wanted)
+    {
+        const auto& parameters = processor.getParameters();
+        for (int i = 0; i < parameters.size(); ++i)
+            if (parameters[i] == wanted)
+                return i;
+        return -1;
+    }
+}
+
+// With the defaults, Weight, Bite and Stereo are 0, so their wet paths are left out; Mix 0
+// leaves out the whole distortion wet path.
+TEST (WetPathSkip, DefaultsAndMixZeroLeaveOutTheSilentPaths)
+{
+    EnginePair pair;
+    juce::AudioBuffer<float> input (2, blockSize), a, b;
+    juce::Random random (3);
+
+    for (int block = 0; block < 20; ++block)
+    {
+        fillNoise (input, random, 0.5f);
+        pair.process (input, a, b);
+    }
+
+    const auto& chain = pair.optimised.processor->engine.chain;
+    EXPECT_TRUE (chain.getWeightStage().isWetPathSkipped());
+    EXPECT_TRUE (chain.getBiteStage().isWetPathSkipped());
+    EXPECT_FALSE (chain.isWetPathSkipped());
+
+    const auto& referenceChain = pair.reference.processor->engine.chain;
+    EXPECT_FALSE (referenceChain.getWeightStage().isWetPathSkipped());
+    EXPECT_FALSE (referenceChain.getBiteStage().isWetPathSkipped());
+
+    PreparedProcessor::set (*pair.optimised.processor->multiBandParameters.distortionMix, 0.0f);
+    for (int block = 0; block < 20; ++block)
+    {
+        fillNoise (input, random, 0.5f);
+        pair.process (input, a, b);
+    }
+    EXPECT_TRUE (chain.isWetPathSkipped());
+}
+
+// Every published control at 0, half-way and maximum (the others at their defaults), and all at
+// maximum together: once the ramps have settled the optimised output matches the reference.
+TEST (WetPathSkip, SteadyStateMatchesTheReferenceForEverySetting)
+{
+    const auto numParameters = PreparedProcessor().processor->getParameters().size();
+    ASSERT_GT (numParameters, 0);
+
+    for (int parameter = -1; parameter < numParameters; ++parameter)
+    {
+        for (const float value : { 0.0f, 0.5f, 1.0f })
+        {
+            if (parameter < 0 && value < 1.0f)
+                continue; // -1 stands for every control at maximum
+
+            EnginePair pair;
+            const auto& parameters = pair.optimised.processor->getParameters();
+            SCOPED_TRACE ((parameter < 0 ? juce::String ("every control") : parameters[parameter]->getName (64))
+                          + " at " + juce::String (value));
+
+            if (parameter < 0)
+                for (int i = 0; i < numParameters; ++i)
+                    pair.setNormalised (i, 1.0f);
+            else
+                pair.setNormalised (parameter, value);
+
+            juce::AudioBuffer<float> input (2, blockSize), a, b;
+            juce::Random random (parameter + 11);
+            float largest = 0.0f;
+
+            for (int block = 0; block < 60; ++block)
+            {
+                fillNoise (input, random, 0.5f);
+                pair.process (input, a, b);
+                if (block >= 20) // about 0.1 s: the 0.05 s ramps have settled
+                    largest = juce::jmax (largest, largestDifference (a, b));
+            }
+
+            EXPECT_LE (largest, 1.0e-6f);
+        }
+    }
+}
+
+// Switching a stage on and off while a tone plays: the stage's path resumes from rest under the
+// mixer's ramp, so the output never jumps further from one sample to the next than the
+// reference's output or the input itself does.
+TEST (WetPathSkip, SwitchingAStageOnAndOffMakesNoClick)
+{
+    struct Case
+    {
+        const char* name;
+        juce::RangedAudioParameter* (*parameter) (VrakProcessor&);
+        bool keepsAllState; // the path's filters and history follow the signal while left out
+    };
+
+    const Case cases[] = {
+        { "Mix", [] (VrakProcessor& p) -> juce::RangedAudioParameter* { return p.multiBandParameters.distortionMix; }, false },
+        { "Weight", [] (VrakProcessor& p) -> juce::RangedAudioParameter* { return p.weightParameters.weightInGain; }, false },
+        { "Bite", [] (VrakProcessor& p) -> juce::RangedAudioParameter* { return p.multiBandParameters.biteMix; }, false },
+        { "Stereo", [] (VrakProcessor& p) -> juce::RangedAudioParameter* { return p.multiBandParameters.stereoMix; }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EnginePair pair;
+        const auto index = findParameter (*pair.optimised.processor, c.parameter (*pair.optimised.processor));
+        ASSERT_GE (index, 0);
+
+        // Off at first (0), then on, off again and on again, each for 0.16 s.
+        const float settings[] = { 0.0f, 1.0f, 0.0f, 0.7f, 0.0f };
+        juce::AudioBuffer<float> input (2, blockSize), a, b;
+        float previousInput[2] {}, previousA[2] {}, previousB[2] {};
+        float inputJump = 0.0f, optimisedJump = 0.0f, referenceJump = 0.0f, difference = 0.0f;
+        int phase = 0;
+
+        for (const auto setting : settings)
+        {
+            pair.setNormalised (index, setting);
+
+            for (int block = 0; block < 30; ++block)
+            {
+                for (int i = 0; i < blockSize; ++i, ++phase)
+                {
+                    const auto t = (double) phase / rate;
+                    input.setSample (0, i, (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * t)));
+                    input.setSample (1, i, (float) (0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 1300.0 * t)));
+                }
+
+                pair.process (input, a, b);
+                difference = juce::jmax (difference, largestDifference (a, b));
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        inputJump = juce::jmax (inputJump, std::abs (input.getSample (ch, i) - previousInput[ch]));
+                        optimisedJump = juce::jmax (optimisedJump, std::abs (a.getSample (ch, i) - previousA[ch]));
+                        referenceJump = juce::jmax (referenceJump, std::abs (b.getSample (ch, i) - previousB[ch]));
+                        previousInput[ch] = input.getSample (ch, i);
+                        previousA[ch] = a.getSample (ch, i);
+                        previousB[ch] = b.getSample (ch, i);
+                    }
+                }
+            }
+        }
+
+        ASSERT_GT (inputJump, 0.0f);
+        EXPECT_LE (optimisedJump, juce::jmax (inputJump, referenceJump) * 1.01f)
+            << "input " << inputJump << ", reference " << referenceJump;
+
+        if (c.keepsAllState)
+        {
+            EXPECT_LE (difference, 1.0e-6f) << "the return is not seamless";
+        }
+    }
+}
+
+// The skipped bite path moves its generator on by exactly the draws it leaves out.
+TEST (WetPathSkip, SkippedBiteKeepsTheGeneratorSequence)
+{
+    BiteStage skipping, drawing;
+    for (auto* stage : { &skipping, &drawing })
+    {
+        stage->prepare ({ rate, (juce::uint32) blockSize, 2 });
+        stage->setRandomSeed (99);
+    }
+
+    skipping.skipSamples (1000);
+    juce::Random expected (99);
+    for (int i = 0; i < 2000; ++i)
+        expected.nextFloat();
+
+    // If the skip moved the generator to where 2000 draws take it, both stages now jitter alike.
+    drawing.setRandomSeed (expected.getSeed());
+    for (auto* stage : { &skipping, &drawing })
+    {
+        stage->setWetMixProportion (1.0f);
+        stage->reset();
+    }
+
+    juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+    juce::Random random (5);
+    for (int block = 0; block < 10; ++block)
+    {
+        fillNoise (a, random, 0.5f);
+        b.makeCopyOf (a, true);
+        juce::dsp::AudioBlock<float> blockA (a), blockB (b);
+        skipping.process (juce::dsp::ProcessContextReplacing<float> (blockA));
+        drawing.process (juce::dsp::ProcessContextReplacing<float> (blockB));
+        ASSERT_EQ (largestDifference (a, b), 0.0f) << "block " << block;
+    }
+}
