@@ -80,6 +80,7 @@ TEST (Reprepare, ThousandCyclesOnOneProcessorDoNotGrowTheHeap)
     }
 
     ASSERT_EQ (growth.samples.size(), 2u);
+    RecordProperty ("heapGrowthBytes", (int) growth.overall());
     EXPECT_LE (growth.overall(), allowedGrowthBytes);
 }
 
@@ -106,6 +107,7 @@ TEST (Reprepare, HeapAtTheSameConfigurationStaysFlat)
     }
 
     ASSERT_GE (growth.samples.size(), 14u);
+    RecordProperty ("heapGrowthBytes", (int) growth.overall());
     EXPECT_LE (growth.overall(), allowedGrowthBytes);
     EXPECT_LE (growth.largestAboveFirst(), allowedGrowthBytes);
 }
@@ -134,5 +136,6 @@ TEST (Reprepare, CreatingAndDestroyingProcessorsDoesNotGrowTheHeap)
     }
 
     ASSERT_GE (growth.samples.size(), 10u);
+    RecordProperty ("heapGrowthBytes", (int) growth.largestAboveFirst());
     EXPECT_LE (growth.largestAboveFirst(), allowedGrowthBytes);
 }
