@@ -54,9 +54,35 @@ void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
 void VrakEngine::resetEngine()
 {
     ++resetCount;
+    clearSignalState();
+}
+
+void VrakEngine::clearSignalState() noexcept
+{
+    // Drive stages first, the crossover pair last. Nothing here allocates: every buffer keeps
+    // the size it was prepared with and is only cleared.
     chain.reset();
     crossoverLowpass.reset();
     crossoverHighpass.reset();
+}
+
+bool VrakEngine::containsNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    // x - x is 0 for every finite x and NaN for NaN and both infinities, so a single sum per
+    // channel tells whether any sample is non-finite, without a branch per sample.
+    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        const auto* samples = block.getChannelPointer (channel);
+        auto probe = 0.0f;
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            probe += samples[i] - samples[i];
+
+        if (probe != 0.0f)
+            return true;
+    }
+
+    return false;
 }
 
 void VrakEngine::processEngine (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -101,5 +127,17 @@ void VrakEngine::processSlice (juce::dsp::AudioBlock<float> block)
 
     // 5. Sum the bands, 6. write back into the host's block.
     lowBlock.add (highBlock);
+
+    // A NaN or infinity that got in (from the host, or from an overflow) would stay in the
+    // filters, delay lines and oversamplers and keep every later block non-finite. Such a block
+    // is replaced by silence and the signal state cleared, so the next block starts clean.
+    if (containsNonFinite (lowBlock))
+    {
+        ++nonFiniteRecoveryCount;
+        clearSignalState();
+        output.clear();
+        return;
+    }
+
     output.copyFrom (lowBlock);
 }

@@ -23,6 +23,10 @@ public:
     int getPrepareCount() const noexcept { return prepareCount; }
     int getResetCount() const noexcept { return resetCount; }
 
+    // How often a block came out non-finite (a NaN or infinity from the host, or an overflow) and
+    // the signal state was cleared so that the following blocks start clean again.
+    int getNonFiniteRecoveryCount() const noexcept { return nonFiniteRecoveryCount; }
+
     // Sub Clean: index 0, 1, 2 select 80, 120, 160 Hz; other indices leave the cut-off alone.
     static float crossoverFrequencyForIndex (int index) noexcept;
     void setCrossoverFrequency (float frequencyHz);
@@ -41,12 +45,15 @@ public:
 
 private:
     void processSlice (juce::dsp::AudioBlock<float> block);
+    void clearSignalState() noexcept;
+    static bool containsNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     int maximumBlockSize = 0;
     double sampleRate = 0.0;
     int prepareCount = 0;
     int resetCount = 0;
     bool referenceMode = false;
+    int nonFiniteRecoveryCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrakEngine)
 };

@@ -1,95 +1,13 @@
-// Counts heap allocations made on the audio path. This program replaces the global operator new
-// and delete and the C allocation functions, so it is built on its own.
+// Counts heap allocations made on the audio path. The counter replaces the global allocation
+// functions (AllocationCounter.cpp), so this program is built on its own.
+#include "support/AllocationCounter.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-// JUCE's buffers allocate through malloc (HeapBlock), the standard library through operator new,
-// so both are replaced: malloc and its relatives forward to glibc's own entry points, and
-// operator new and delete forward to them.
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-    void* __libc_memalign (std::size_t, std::size_t);
-    void __libc_free (void*);
-}
-
-namespace
-{
-    thread_local bool countingThisThread = false;
-    std::atomic<long> allocationCount { 0 };
-
-    void noteAllocation() noexcept
-    {
-        if (countingThisThread)
-            ++allocationCount;
-    }
-
-    // Counts the allocations made by `function` on this thread.
-    template <typename Function>
-    long countAllocations (Function&& function)
-    {
-        const auto before = allocationCount.load();
-        countingThisThread = true;
-        function();
-        countingThisThread = false;
-        return allocationCount.load() - before;
-    }
-
-    void* allocateOrThrow (std::size_t size, std::size_t alignment = 0)
-    {
-        void* p = nullptr;
-
-        if (alignment > alignof (std::max_align_t))
-            p = aligned_alloc (alignment, (size + alignment - 1) / alignment * alignment);
-        else
-            p = malloc (size == 0 ? 1 : size);
-
-        if (p == nullptr)
-            throw std::bad_alloc();
-
-        return p;
-    }
-}
-
-extern "C"
-{
-    void* malloc (std::size_t size) { noteAllocation(); return __libc_malloc (size); }
-    void* calloc (std::size_t count, std::size_t size) { noteAllocation(); return __libc_calloc (count, size); }
-    void* realloc (void* p, std::size_t size) { noteAllocation(); return __libc_realloc (p, size); }
-    void* memalign (std::size_t alignment, std::size_t size) { noteAllocation(); return __libc_memalign (alignment, size); }
-    void* aligned_alloc (std::size_t alignment, std::size_t size) { noteAllocation(); return __libc_memalign (alignment, size); }
-    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-    {
-        noteAllocation();
-        *result = __libc_memalign (alignment, size);
-        return *result != nullptr ? 0 : 12; // ENOMEM
-    }
-    void free (void* p) { __libc_free (p); }
-}
-
-void* operator new (std::size_t size) { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateOrThrow (size, (std::size_t) alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateOrThrow (size, (std::size_t) alignment); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return malloc (size == 0 ? 1 : size); }
-
-void operator delete (void* p) noexcept { free (p); }
-void operator delete[] (void* p) noexcept { free (p); }
-void operator delete (void* p, std::size_t) noexcept { free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { free (p); }
+using AllocationCounter::countAllocations;
 
 namespace
 {
