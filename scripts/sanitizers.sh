@@ -20,7 +20,7 @@ cmake -S . -B build-asan "${common[@]}" -DVRAK_SANITIZE=address
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j2 --timeout 1800 -LE "host"
 
-echo "== ThreadSanitizer: threading tests"
+echo "== ThreadSanitizer: threading tests (state restores, parameter changes, editor open/close while audio runs)"
 cmake -S . -B build-tsan "${common[@]}" -DVRAK_SANITIZE=thread
-cmake --build build-tsan --target vrak_processor_tests
+cmake --build build-tsan --target vrak_processor_tests vrak_editor_tests
 ctest --test-dir build-tsan --output-on-failure --timeout 1800 -R "Threading\."
