@@ -41,7 +41,8 @@ namespace
                 processor.processBlock (buffer, midi);
 
                 for (int ch = 0; ch < 2; ++ch)
-                    finite = finite && std::isfinite (buffer.getSample (ch, buffer.getNumSamples() - 1));
+                    if (! std::isfinite (buffer.getSample (ch, buffer.getNumSamples() - 1)))
+                        finite = false;
 
                 ++blocks;
             }
@@ -50,7 +51,7 @@ namespace
         VrakAudioProcessor& processor;
         std::atomic<bool> running { true };
         std::atomic<int> blocks { 0 };
-        bool finite = true;
+        std::atomic<bool> finite { true };
         std::thread thread;
     };
 
@@ -85,7 +86,7 @@ TEST (Threading, EditorOpensAndClosesWhileAudioRuns)
         std::this_thread::yield();
 
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
-    EXPECT_TRUE (audio.finite);
+    EXPECT_TRUE (audio.finite.load());
 }
 
 #if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
@@ -107,6 +108,6 @@ TEST (Reopening, AThousandEditorCyclesWhileAudioRunsDoNotGrowTheHeap)
     const auto afterAll = heapInUse();
     constexpr size_t allowance = 256 * 1024; // far below one leaked background image (17 MB)
     EXPECT_LT (afterAll, afterWarmUp + allowance) << "after warm-up " << afterWarmUp << ", after 1000 cycles " << afterAll;
-    EXPECT_TRUE (audio.finite);
+    EXPECT_TRUE (audio.finite.load());
 }
 #endif
