@@ -1,14 +1,7 @@
 #include "engine/DistortionChain.h"
 
-#include "engine/CutoffLimit.h"
-
 DistortionChain::DistortionChain()
 {
-    postLowpass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
-    preHighpass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-    requestedLowpassHz = postLowpass.getCutoffFrequency();
-    requestedHighpassHz = preHighpass.getCutoffFrequency();
-
     inputGain.setRampDurationSeconds (rampSeconds);
     compensationGain.setRampDurationSeconds (rampSeconds);
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
@@ -16,18 +9,12 @@ DistortionChain::DistortionChain()
 
 void DistortionChain::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    sampleRate = spec.sampleRate;
-
     oversamplers.prepare (spec.maximumBlockSize);
     weight.prepare (spec);
     widener.prepare (spec);
     bite.prepare (spec);
 
-    postLowpass.prepare (spec);
-    preHighpass.prepare (spec);
-    // The requested cut-offs may lie at or above half of a new, lower rate.
-    setPostLowpassCutoff (requestedLowpassHz);
-    setPreHighpassCutoff (requestedHighpassHz);
+    filters.prepare (spec);
 
     inputGain.prepare (spec);
     compensationGain.prepare (spec);
@@ -44,24 +31,11 @@ void DistortionChain::reset()
     widener.reinitialise();
     bite.reset();
 
-    postLowpass.reset();
-    preHighpass.reset();
+    filters.reset();
     inputGain.reset();
     compensationGain.reset();
     mixer.reset();
     wetRamp.reset();
-}
-
-void DistortionChain::setPostLowpassCutoff (float hz)
-{
-    requestedLowpassHz = hz;
-    postLowpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
-}
-
-void DistortionChain::setPreHighpassCutoff (float hz)
-{
-    requestedHighpassHz = hz;
-    preHighpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
 }
 
 void DistortionChain::setWetMixProportion (float share)
@@ -120,8 +94,7 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
         weight.reset();
         bite.reset();
         widener.reinitialise();
-        preHighpass.reset();
-        postLowpass.reset();
+        filters.reset();
         inputGain.reset();
         compensationGain.reset();
     }
@@ -129,9 +102,9 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
     wetRamp.advance (numSamples);
 
     inputGain.process (context);
-    preHighpass.process (context);
+    filters.processPreHighpass (context);
     processDriveCurve (context);
-    postLowpass.process (context);
+    filters.processPostLowpass (context);
 
     weight.process (context);
     bite.process (context);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BiteStage.h"
+#include "engine/DriveFilterPair.h"
 #include "engine/OversamplerBank.h"
 #include "engine/StereoWidener.h"
 #include "engine/Waveshapers.h"
@@ -22,8 +23,8 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     // Settings, written between blocks. Cut-offs in Hz are kept below half the sample rate.
-    void setPostLowpassCutoff (float hz);
-    void setPreHighpassCutoff (float hz);
+    void setPostLowpassCutoff (float hz) { filters.setPostLowpassCutoff (hz); }
+    void setPreHighpassCutoff (float hz) { filters.setPreHighpassCutoff (hz); }
     void setInputGain (float linearGain) { inputGain.setGainLinear (linearGain); }
     void setCompensationGain (float linearGain) { compensationGain.setGainLinear (linearGain); }
     void setWetMixProportion (float share);
@@ -44,8 +45,8 @@ public:
     const WeightStage& getWeightStage() const noexcept { return weight; }
     const StereoWidener& getStereoWidener() const noexcept { return widener; }
     const BiteStage& getBiteStage() const noexcept { return bite; }
-    float getPostLowpassCutoff() const noexcept { return postLowpass.getCutoffFrequency(); }
-    float getPreHighpassCutoff() const noexcept { return preHighpass.getCutoffFrequency(); }
+    float getPostLowpassCutoff() const noexcept { return filters.getPostLowpassCutoff(); }
+    float getPreHighpassCutoff() const noexcept { return filters.getPreHighpassCutoff(); }
     float getInputGain() const noexcept { return inputGain.getGainLinear(); }
     float getCompensationGain() const noexcept { return compensationGain.getGainLinear(); }
     float getWetMixProportion() const noexcept { return wetShare; }
@@ -64,8 +65,7 @@ private:
     WeightStage weight;
     StereoWidener widener;
     BiteStage bite;
-    juce::dsp::FirstOrderTPTFilter<float> postLowpass;
-    juce::dsp::FirstOrderTPTFilter<float> preHighpass;
+    DriveFilterPair filters;
     juce::dsp::Gain<float> inputGain;
     juce::dsp::Gain<float> compensationGain;
     juce::dsp::DryWetMixer<float> mixer { maximumWetLatency };
@@ -74,9 +74,6 @@ private:
     bool skipsSilentWetPath = true;
     bool wetPathSkipped = false;
 
-    double sampleRate = 44100.0;
-    float requestedLowpassHz = 0.0f;
-    float requestedHighpassHz = 0.0f;
     float wetShare = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE (DistortionChain)

@@ -1,14 +1,7 @@
 #include "engine/WeightStage.h"
 
-#include "engine/CutoffLimit.h"
-
 WeightStage::WeightStage()
 {
-    postLowpass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
-    preHighpass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-    requestedLowpassHz = postLowpass.getCutoffFrequency();
-    requestedHighpassHz = preHighpass.getCutoffFrequency();
-
     inputGain.setRampDurationSeconds (rampSeconds);
     compensationGain.setRampDurationSeconds (rampSeconds);
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
@@ -16,15 +9,9 @@ WeightStage::WeightStage()
 
 void WeightStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    sampleRate = spec.sampleRate;
-
     oversamplers.prepare (spec.maximumBlockSize);
 
-    postLowpass.prepare (spec);
-    preHighpass.prepare (spec);
-    // The requested cut-offs may lie at or above half of a new, lower rate.
-    setPostLowpassCutoff (requestedLowpassHz);
-    setPreHighpassCutoff (requestedHighpassHz);
+    filters.prepare (spec);
 
     inputGain.prepare (spec);
     compensationGain.prepare (spec);
@@ -35,8 +22,7 @@ void WeightStage::prepare (const juce::dsp::ProcessSpec& spec)
 void WeightStage::reset()
 {
     // The oversamplers are reset by the owning chain, together with the distortion stage's.
-    postLowpass.reset();
-    preHighpass.reset();
+    filters.reset();
     inputGain.reset();
     compensationGain.reset();
     mixer.reset();
@@ -46,18 +32,6 @@ void WeightStage::reset()
 void WeightStage::resetOversamplers() noexcept
 {
     oversamplers.reset();
-}
-
-void WeightStage::setPostLowpassCutoff (float hz)
-{
-    requestedLowpassHz = hz;
-    postLowpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
-}
-
-void WeightStage::setPreHighpassCutoff (float hz)
-{
-    requestedHighpassHz = hz;
-    preHighpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
 }
 
 void WeightStage::setWetMixProportion (float share)
@@ -89,8 +63,7 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
         // The path resumes with the mixer's ramp starting from 0, so it starts from rest.
         wetPathSkipped = false;
         oversamplers.reset();
-        preHighpass.reset();
-        postLowpass.reset();
+        filters.reset();
         inputGain.reset();
         compensationGain.reset();
     }
@@ -98,13 +71,13 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
     wetRamp.advance ((int) block.getNumSamples());
 
     inputGain.process (context);
-    preHighpass.process (context);
+    filters.processPreHighpass (context);
 
     auto oversampled = oversampler.processSamplesUp (block);
     shapers.apply (oversampled, shaperIndex);
     oversampler.processSamplesDown (block);
 
-    postLowpass.process (context);
+    filters.processPostLowpass (context);
     compensationGain.process (context);
 
     mixer.mixWetSamples (block);

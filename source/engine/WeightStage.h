@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DriveFilterPair.h"
 #include "engine/OversamplerBank.h"
 #include "engine/Waveshapers.h"
 #include "engine/WetShareRamp.h"
@@ -20,8 +21,8 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     // Settings, written between blocks. Cut-offs in Hz are kept below half the sample rate.
-    void setPostLowpassCutoff (float hz);
-    void setPreHighpassCutoff (float hz);
+    void setPostLowpassCutoff (float hz) { filters.setPostLowpassCutoff (hz); }
+    void setPreHighpassCutoff (float hz) { filters.setPreHighpassCutoff (hz); }
     void setInputGain (float linearGain) { inputGain.setGainLinear (linearGain); }
     void setCompensationGain (float linearGain) { compensationGain.setGainLinear (linearGain); }
     void setWetMixProportion (float share);
@@ -36,8 +37,8 @@ public:
     int shaperIndex = 0;
 
     // Read-only views for tests and measurement.
-    float getPostLowpassCutoff() const noexcept { return postLowpass.getCutoffFrequency(); }
-    float getPreHighpassCutoff() const noexcept { return preHighpass.getCutoffFrequency(); }
+    float getPostLowpassCutoff() const noexcept { return filters.getPostLowpassCutoff(); }
+    float getPreHighpassCutoff() const noexcept { return filters.getPreHighpassCutoff(); }
     float getInputGain() const noexcept { return inputGain.getGainLinear(); }
     float getCompensationGain() const noexcept { return compensationGain.getGainLinear(); }
     float getWetMixProportion() const noexcept { return wetShare; }
@@ -49,8 +50,7 @@ public:
 
 private:
     OversamplerBank oversamplers;
-    juce::dsp::FirstOrderTPTFilter<float> postLowpass;
-    juce::dsp::FirstOrderTPTFilter<float> preHighpass;
+    DriveFilterPair filters;
     juce::dsp::Gain<float> inputGain;
     juce::dsp::Gain<float> compensationGain;
     juce::dsp::DryWetMixer<float> mixer { maximumWetLatency };
@@ -59,9 +59,6 @@ private:
     bool skipsSilentWetPath = true;
     bool wetPathSkipped = false;
 
-    double sampleRate = 44100.0;
-    float requestedLowpassHz = 0.0f;
-    float requestedHighpassHz = 0.0f;
     float wetShare = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE (WeightStage)

@@ -1,0 +1,40 @@
+#include "engine/DriveFilterPair.h"
+
+#include "engine/CutoffLimit.h"
+
+DriveFilterPair::DriveFilterPair()
+{
+    preHighpass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+    postLowpass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+    requestedLowpassHz = postLowpass.getCutoffFrequency();
+    requestedHighpassHz = preHighpass.getCutoffFrequency();
+}
+
+void DriveFilterPair::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+
+    preHighpass.prepare (spec);
+    postLowpass.prepare (spec);
+    // The requested cut-offs may lie at or above half of a new, lower rate.
+    setPostLowpassCutoff (requestedLowpassHz);
+    setPreHighpassCutoff (requestedHighpassHz);
+}
+
+void DriveFilterPair::reset()
+{
+    preHighpass.reset();
+    postLowpass.reset();
+}
+
+void DriveFilterPair::setPostLowpassCutoff (float hz)
+{
+    requestedLowpassHz = hz;
+    postLowpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
+}
+
+void DriveFilterPair::setPreHighpassCutoff (float hz)
+{
+    requestedHighpassHz = hz;
+    preHighpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+// The two first-order filters around a drive stage's curve: a pre high-pass before it and a
+// post low-pass after it. The cut-offs asked for are remembered, and each filter runs at the
+// asked cut-off pulled below half of the current sample rate, so a later preparation at a lower
+// rate keeps both filters stable.
+class DriveFilterPair
+{
+public:
+    DriveFilterPair();
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void reset();
+
+    void processPreHighpass (const juce::dsp::ProcessContextReplacing<float>& context) { preHighpass.process (context); }
+    void processPostLowpass (const juce::dsp::ProcessContextReplacing<float>& context) { postLowpass.process (context); }
+
+    void setPostLowpassCutoff (float hz);
+    void setPreHighpassCutoff (float hz);
+
+    float getPostLowpassCutoff() const noexcept { return postLowpass.getCutoffFrequency(); }
+    float getPreHighpassCutoff() const noexcept { return preHighpass.getCutoffFrequency(); }
+
+private:
+    juce::dsp::FirstOrderTPTFilter<float> preHighpass;
+    juce::dsp::FirstOrderTPTFilter<float> postLowpass;
+
+    double sampleRate = 44100.0;
+    float requestedLowpassHz = 0.0f;
+    float requestedHighpassHz = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (DriveFilterPair)
+};
