@@ -53,14 +53,19 @@ void DistortionChain::setSkipsSilentWetPaths (bool shouldSkip) noexcept
     widener.setSkipsSilentWetPath (shouldSkip);
 }
 
+void DistortionChain::setUsesFrameworkOversamplingLoops (bool shouldUse) noexcept
+{
+    oversamplers.setUsesFrameworkLoops (shouldUse);
+    weight.setUsesFrameworkOversamplingLoops (shouldUse);
+}
+
 void DistortionChain::processDriveCurve (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto block = context.getOutputBlock();
-    auto& oversampler = oversamplers.get (oversamplerIndex);
 
-    auto oversampled = oversampler.processSamplesUp (block);
+    auto oversampled = oversamplers.processSamplesUp (oversamplerIndex, block);
     shapers.apply (oversampled, shaperIndex);
-    oversampler.processSamplesDown (block);
+    oversamplers.processSamplesDown (oversamplerIndex, block);
 }
 
 void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& context)

@@ -34,6 +34,10 @@ public:
     void setSkipsSilentWetPaths (bool shouldSkip) noexcept;
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
 
+    // Off (the default) runs both stages' oversamplers with their stereo loops; on, with the
+    // framework's own loops (the reference for tests).
+    void setUsesFrameworkOversamplingLoops (bool shouldUse) noexcept;
+
     WeightStage& getWeightStage() noexcept { return weight; }
     StereoWidener& getStereoWidener() noexcept { return widener; }
     BiteStage& getBiteStage() noexcept { return bite; }

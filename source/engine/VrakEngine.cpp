@@ -34,6 +34,7 @@ void VrakEngine::setReferenceMode (bool shouldComputeEverything) noexcept
 {
     referenceMode = shouldComputeEverything;
     chain.setSkipsSilentWetPaths (! shouldComputeEverything);
+    chain.setUsesFrameworkOversamplingLoops (shouldComputeEverything);
 }
 
 void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)

@@ -73,9 +73,9 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
     inputGain.process (context);
     filters.processPreHighpass (context);
 
-    auto oversampled = oversampler.processSamplesUp (block);
+    auto oversampled = oversamplers.processSamplesUp (oversamplerIndex, block);
     shapers.apply (oversampled, shaperIndex);
-    oversampler.processSamplesDown (block);
+    oversamplers.processSamplesDown (oversamplerIndex, block);
 
     filters.processPostLowpass (context);
     compensationGain.process (context);

@@ -33,6 +33,9 @@ public:
     void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
 
+    // Off (the default) runs the oversamplers' stereo loops; on, the framework's (reference).
+    void setUsesFrameworkOversamplingLoops (bool shouldUse) noexcept { oversamplers.setUsesFrameworkLoops (shouldUse); }
+
     int oversamplerIndex = 0;
     int shaperIndex = 0;
 
