@@ -44,19 +44,32 @@ namespace
         addAudioCounters (state, blockSize, rate);
     }
 
-    // The two Linkwitz-Riley filters of the band split, each over its own copy.
+    // The two Linkwitz-Riley filters of the band split, each over its own copy; argument 0: the
+    // engine's stereo loops, 1: the framework's loops (reference mode).
     void bandSplit (benchmark::State& state)
     {
         VrakEngine engine;
         engine.prepareEngine (spec);
         juce::AudioBuffer<float> high (2, blockSize);
+        const bool framework = state.range (0) != 0;
 
         runStage (state, [&] (const auto& context)
         {
             juce::dsp::AudioBlock<float> highBlock (high);
             highBlock.copyFrom (context.getOutputBlock());
-            engine.crossoverLowpass.process (context);
-            engine.crossoverHighpass.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+            const juce::dsp::ProcessContextReplacing<float> highContext (highBlock);
+
+            if (framework)
+            {
+                engine.crossoverLowpass.process (context);
+                engine.crossoverHighpass.process (highContext);
+            }
+            else
+            {
+                engine.stereoCrossoverLowpass.process (context);
+                engine.stereoCrossoverHighpass.process (highContext);
+            }
+
             context.getOutputBlock().add (highBlock);
         });
     }
@@ -126,7 +139,7 @@ namespace
     }
 }
 
-BENCHMARK (bandSplit);
+BENCHMARK (bandSplit)->ArgName ("framework")->DenseRange (0, 1);
 BENCHMARK (distortionCurve)->ArgName ("oversampler")->DenseRange (0, 5);
 BENCHMARK (weightStage);
 BENCHMARK (biteStage);

@@ -28,6 +28,8 @@ void VrakEngine::setCrossoverFrequency (float frequencyHz)
 {
     crossoverLowpass.setCutoffFrequency (frequencyHz);
     crossoverHighpass.setCutoffFrequency (frequencyHz);
+    stereoCrossoverLowpass.setCutoffFrequency (frequencyHz);
+    stereoCrossoverHighpass.setCutoffFrequency (frequencyHz);
 }
 
 void VrakEngine::setReferenceMode (bool shouldComputeEverything) noexcept
@@ -47,6 +49,8 @@ void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
 
     crossoverLowpass.prepare (spec);
     crossoverHighpass.prepare (spec);
+    stereoCrossoverLowpass.prepare (spec);
+    stereoCrossoverHighpass.prepare (spec);
 
     if (bandScratch.getNumChannels() != scratchChannels || bandScratch.getNumSamples() != maximumBlockSize)
         bandScratch.setSize (scratchChannels, maximumBlockSize);
@@ -65,6 +69,8 @@ void VrakEngine::clearSignalState() noexcept
     chain.reset();
     crossoverLowpass.reset();
     crossoverHighpass.reset();
+    stereoCrossoverLowpass.reset();
+    stereoCrossoverHighpass.reset();
 }
 
 bool VrakEngine::containsNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -118,13 +124,19 @@ void VrakEngine::processSlice (juce::dsp::AudioBlock<float> block)
     highBlock.copyFrom (input);
 
     // 2. The low band stays clean.
-    crossoverLowpass.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
+    if (referenceMode)
+        crossoverLowpass.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
+    else
+        stereoCrossoverLowpass.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
 
     // 3. The high band runs through the distortion chain.
     chain.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
 
     // 4. The crossover high-pass also removes the distortion's low-frequency products.
-    crossoverHighpass.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+    if (referenceMode)
+        crossoverHighpass.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+    else
+        stereoCrossoverHighpass.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
 
     // 5. Sum the bands, 6. write back into the host's block.
     lowBlock.add (highBlock);

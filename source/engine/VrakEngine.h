@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DistortionChain.h"
+#include "engine/StereoLinkwitzRileyFilter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -31,14 +32,18 @@ public:
     static float crossoverFrequencyForIndex (int index) noexcept;
     void setCrossoverFrequency (float frequencyHz);
 
-    // Reference mode computes every wet path even when its share is 0 (the straightforward
-    // path tests compare against); off by default.
+    // Reference mode computes every wet path even when its share is 0 and runs the framework's
+    // own filter loops (the straightforward path tests compare against); off by default.
     void setReferenceMode (bool shouldComputeEverything) noexcept;
     bool isReferenceMode() const noexcept { return referenceMode; }
     float getCrossoverFrequency() const noexcept { return crossoverLowpass.getCutoffFrequency(); }
 
+    // The crossover pair. The framework's filters run in reference mode; otherwise their stereo
+    // twins, which compute the identical result, do.
     juce::dsp::LinkwitzRileyFilter<float> crossoverLowpass;
     juce::dsp::LinkwitzRileyFilter<float> crossoverHighpass;
+    StereoLinkwitzRileyFilter stereoCrossoverLowpass { juce::dsp::LinkwitzRileyFilterType::lowpass };
+    StereoLinkwitzRileyFilter stereoCrossoverHighpass { juce::dsp::LinkwitzRileyFilterType::highpass };
     juce::AudioBuffer<float> bandScratch;
     int bandIndex = 1;
     DistortionChain chain;

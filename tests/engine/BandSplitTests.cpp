@@ -1,8 +1,10 @@
+#include "engine/StereoLinkwitzRileyFilter.h"
 #include "engine/VrakEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -84,4 +86,68 @@ TEST (BandSplit, ScratchBufferHasFourChannelsOfTheMaximumBlock)
     engine.prepareEngine ({ 44100.0, 300, 2 });
     EXPECT_EQ (engine.bandScratch.getNumChannels(), 4);
     EXPECT_EQ (engine.bandScratch.getNumSamples(), 300);
+}
+
+// The stereo crossover filters must give the framework's results to the bit, for both types, at
+// any rate, for one or two channels, across block edges, through the snap-to-zero of tiny states,
+// a cut-off change while running and a reset.
+TEST (BandSplit, StereoCrossoverFiltersMatchTheFrameworkBitForBit)
+{
+    using Type = juce::dsp::LinkwitzRileyFilterType;
+    const int blockSizes[] = { 1, 64, 17, 512, 3 };
+    juce::ScopedNoDenormals noDenormals;
+
+    for (const auto type : { Type::lowpass, Type::highpass })
+        for (const double rate : { 8000.0, 44100.0, 48000.0, 384000.0 })
+            for (const int channels : { 1, 2 })
+            {
+                SCOPED_TRACE (juce::String (type == Type::lowpass ? "low-pass " : "high-pass ") + juce::String (rate) + " Hz, "
+                              + juce::String (channels) + " channel(s)");
+                juce::dsp::LinkwitzRileyFilter<float> framework;
+                framework.setType (type);
+                StereoLinkwitzRileyFilter stereo (type);
+
+                const juce::dsp::ProcessSpec spec { rate, 512, (juce::uint32) channels };
+                framework.prepare (spec);
+                stereo.prepare (spec);
+                framework.setCutoffFrequency (120.0f);
+                stereo.setCutoffFrequency (120.0f);
+
+                juce::Random random (7);
+                juce::AudioBuffer<float> a (channels, 512), b (channels, 512);
+                size_t mismatches = 0;
+
+                for (int round = 0; round < 30; ++round)
+                {
+                    const auto n = blockSizes[round % (int) std::size (blockSizes)];
+                    const auto level = round % 4 == 3 ? 1.0e-9f : 2.0f;
+
+                    for (int ch = 0; ch < channels; ++ch)
+                        for (int i = 0; i < n; ++i)
+                            a.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
+
+                    b.makeCopyOf (a, true);
+                    auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) n);
+                    auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) n);
+                    framework.process (juce::dsp::ProcessContextReplacing<float> (blockA));
+                    stereo.process (juce::dsp::ProcessContextReplacing<float> (blockB));
+
+                    for (int ch = 0; ch < channels; ++ch)
+                        mismatches += (size_t) (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) n) != 0);
+
+                    if (round == 10)
+                    {
+                        framework.setCutoffFrequency (160.0f);
+                        stereo.setCutoffFrequency (160.0f);
+                    }
+
+                    if (round == 20)
+                    {
+                        framework.reset();
+                        stereo.reset();
+                    }
+                }
+
+                EXPECT_EQ (mismatches, 0u) << "blocks differ";
+            }
 }

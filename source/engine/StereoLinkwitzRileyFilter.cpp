@@ -1,0 +1,115 @@
+#include "engine/StereoLinkwitzRileyFilter.h"
+
+namespace
+{
+    // The framework's snap-to-zero of filter states at the end of each block (Intel only).
+    inline void snapToZero (float& x) noexcept
+    {
+       #if JUCE_INTEL
+        if (! (x < -1.0e-8f || x > 1.0e-8f))
+            x = 0;
+       #else
+        juce::ignoreUnused (x);
+       #endif
+    }
+}
+
+StereoLinkwitzRileyFilter::StereoLinkwitzRileyFilter (Type filterType) : type (filterType)
+{
+    jassert (type != Type::allpass);
+    update();
+}
+
+void StereoLinkwitzRileyFilter::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    jassert (spec.numChannels <= states.size());
+    sampleRate = spec.sampleRate;
+    update();
+    reset();
+}
+
+void StereoLinkwitzRileyFilter::reset() noexcept
+{
+    states = {};
+}
+
+void StereoLinkwitzRileyFilter::setCutoffFrequency (float hz)
+{
+    cutoffFrequency = hz;
+    update();
+}
+
+void StereoLinkwitzRileyFilter::update()
+{
+    // As the framework writes it: g and R2 are rounded to float before h is formed from them.
+    g = (float) std::tan (juce::MathConstants<double>::pi * cutoffFrequency / sampleRate);
+    R2 = (float) std::sqrt (2.0);
+    h = (float) (1.0 / (1.0 + R2 * g + g * g));
+}
+
+void StereoLinkwitzRileyFilter::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    auto& block = context.getOutputBlock();
+    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
+
+    if (numChannels == 0)
+        return;
+
+    float* left = block.getChannelPointer (0);
+    float* right = numChannels > 1 ? block.getChannelPointer (1) : nullptr;
+
+    if (type == Type::lowpass)
+        processChannels<true> (left, right, block.getNumSamples());
+    else
+        processChannels<false> (left, right, block.getNumSamples());
+
+    for (auto& state : states)
+        for (auto* s : { &state.s1, &state.s2, &state.s3, &state.s4 })
+            snapToZero (*s);
+}
+
+template <bool isLowpass>
+void StereoLinkwitzRileyFilter::processChannels (float* left, float* right, size_t numSamples) noexcept
+{
+    const auto gain = g, r2g = R2 + g, norm = h;
+
+    // Two state-variable sections in series, written term by term as the framework does.
+    const auto run = [gain, r2g, norm] (State& s, float x) noexcept
+    {
+        const auto yH = (x - r2g * s.s1 - s.s2) * norm;
+        const auto yB = gain * yH + s.s1;
+        s.s1 = gain * yH + yB;
+        const auto yL = gain * yB + s.s2;
+        s.s2 = gain * yB + yL;
+
+        const auto yH2 = ((isLowpass ? yL : yH) - r2g * s.s3 - s.s4) * norm;
+        const auto yB2 = gain * yH2 + s.s3;
+        s.s3 = gain * yH2 + yB2;
+        const auto yL2 = gain * yB2 + s.s4;
+        s.s4 = gain * yB2 + yL2;
+
+        return isLowpass ? yL2 : yH2;
+    };
+
+    auto stateLeft = states[0];
+
+    if (right == nullptr)
+    {
+        for (size_t i = 0; i < numSamples; ++i)
+            left[i] = run (stateLeft, left[i]);
+    }
+    else
+    {
+        auto stateRight = states[1];
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            left[i] = run (stateLeft, left[i]);
+            right[i] = run (stateRight, right[i]);
+        }
+
+        states[1] = stateRight;
+    }
+
+    states[0] = stateLeft;
+}
