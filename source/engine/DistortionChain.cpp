@@ -36,17 +36,68 @@ void DistortionChain::reset()
     compensationGain.reset();
     mixer.reset();
     wetRamp.reset();
+    dryPathSkipped = false;
+    dryTailSamples = 0;
 }
 
 void DistortionChain::setWetMixProportion (float share)
 {
     wetShare = juce::jlimit (0.0f, 1.0f, share);
+
+    // The dry line is refilled while the mixer still stands at a wet share of 1, so that
+    // consuming the refill does not move its ramp.
+    if (wetShare != 1.0f)
+        resumeDryPath();
+
     mixer.setWetMixProportion (wetShare);
     wetRamp.setTarget (wetShare);
 }
 
+void DistortionChain::keepDryTail (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto numSamples = (int) block.getNumSamples();
+    const auto numChannels = juce::jmin ((int) block.getNumChannels(), dryTail.getNumChannels());
+    const auto fresh = juce::jmin (numSamples, dryTailLength);
+    const auto kept = juce::jmin (dryTailSamples, dryTailLength - fresh);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* tail = dryTail.getWritePointer (ch);
+        // Oldest first: move the kept samples to the front, then append the newest ones.
+        std::memmove (tail, tail + dryTailSamples - kept, sizeof (float) * (size_t) kept);
+        std::memcpy (tail + kept, block.getChannelPointer ((size_t) ch) + numSamples - fresh, sizeof (float) * (size_t) fresh);
+    }
+
+    dryTailSamples = kept + fresh;
+    dryTailChannels = (size_t) numChannels;
+}
+
+void DistortionChain::resumeDryPath() noexcept
+{
+    if (! dryPathSkipped)
+        return;
+
+    dryPathSkipped = false;
+
+    if (dryTailSamples == 0)
+        return;
+
+    // Feed the kept inputs through the dry line and take them out of the mixer again; with the
+    // wet share standing at 1 the mixer's volumes do not move.
+    const auto numChannels = dryTailChannels;
+    auto tail = juce::dsp::AudioBlock<float> (dryTail).getSubsetChannelBlock (0, numChannels).getSubBlock (0, (size_t) dryTailSamples);
+    auto discard = juce::dsp::AudioBlock<float> (dryTailDiscard).getSubsetChannelBlock (0, numChannels).getSubBlock (0, (size_t) dryTailSamples);
+    mixer.pushDrySamples (tail);
+    discard.clear();
+    mixer.mixWetSamples (discard);
+    dryTailSamples = 0;
+}
+
 void DistortionChain::setSkipsSilentWetPaths (bool shouldSkip) noexcept
 {
+    if (! shouldSkip)
+        resumeDryPath();
+
     skipsSilentWetPath = shouldSkip;
     weight.setSkipsSilentWetPath (shouldSkip);
     bite.setSkipsSilentWetPath (shouldSkip);
@@ -74,9 +125,19 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
 
     // The dry copy is delayed by this stage's own oversampler latency only.
     mixer.setWetLatency (getLatencyInSamples());
-    mixer.pushDrySamples (block);
-
     const auto numSamples = (int) block.getNumSamples();
+    const bool dryIsSilent = skipsSilentWetPath && wetRamp.isFull() && block.getNumChannels() <= OversamplerBank::numChannels;
+
+    if (dryIsSilent)
+    {
+        dryPathSkipped = true;
+        keepDryTail (block);
+    }
+    else
+    {
+        resumeDryPath();
+        mixer.pushDrySamples (block);
+    }
 
     if (skipsSilentWetPath && wetRamp.isSilent())
     {
@@ -116,5 +177,7 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
     compensationGain.process (context);
     widener.process (context);
 
-    mixer.mixWetSamples (block);
+    // With the dry share at exactly 0 and the wet share at 1 the mix is the wet signal itself.
+    if (! dryIsSilent)
+        mixer.mixWetSamples (block);
 }

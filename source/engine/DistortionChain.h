@@ -33,6 +33,7 @@ public:
     // exactly 0 and not moving. Off computes everything, as the reference for tests.
     void setSkipsSilentWetPaths (bool shouldSkip) noexcept;
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
+    bool isDryPathSkipped() const noexcept { return dryPathSkipped; }
 
     // Off (the default) runs both stages' oversamplers with their stereo loops; on, with the
     // framework's own loops (the reference for tests).
@@ -77,6 +78,18 @@ private:
     ShaperSlots shapers { shapeTanh };
     bool skipsSilentWetPath = true;
     bool wetPathSkipped = false;
+
+    // While the wet share is exactly 1 the mixer's dry signal is multiplied by 0, so it is neither
+    // delayed nor mixed. The last inputs are kept instead: enough to refill the mixer's dry delay
+    // line when the share starts to move, so that it then holds what it would have held anyway.
+    void resumeDryPath() noexcept;
+    void keepDryTail (const juce::dsp::AudioBlock<float>& block) noexcept;
+    static constexpr int dryTailLength = maximumWetLatency + 1; // the dry delay line's whole length
+    juce::AudioBuffer<float> dryTail { 2, dryTailLength };
+    juce::AudioBuffer<float> dryTailDiscard { 2, dryTailLength };
+    int dryTailSamples = 0;
+    size_t dryTailChannels = 0;
+    bool dryPathSkipped = false;
 
     float wetShare = 1.0f;
 

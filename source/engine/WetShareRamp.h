@@ -22,6 +22,9 @@ public:
     // True while the wet share is exactly 0 and not moving.
     bool isSilent() const noexcept { return ramp.getTargetValue() == 0.0f && ! ramp.isSmoothing(); }
 
+    // True while the wet share is exactly 1 and not moving: the dry signal is multiplied by 0.
+    bool isFull() const noexcept { return ramp.getTargetValue() == 1.0f && ! ramp.isSmoothing(); }
+
     static constexpr double rampSeconds = 0.05; // the mixer's own ramp time
 
 private:

@@ -252,3 +252,40 @@ TEST (WetPathSkip, SkippedBiteKeepsTheGeneratorSequence)
         ASSERT_EQ (largestDifference (a, b), 0.0f) << "block " << block;
     }
 }
+
+// At Mix 100 (the default) the distortion stage's dry signal is multiplied by 0 and left out;
+// the last inputs are kept and refill the dry delay when Mix moves, so the output matches the
+// reference at every sample of the move, not only once it has settled: Mix 100 -> 40 -> 100 -> 0,
+// with the blocks in between shorter than the dry delay at times.
+TEST (WetPathSkip, LeavingFullMixMatchesTheReferenceAtEverySample)
+{
+    EnginePair pair;
+    const auto mixIndex = findParameter (*pair.optimised.processor, pair.optimised.processor->multiBandParameters.distortionMix);
+    ASSERT_GE (mixIndex, 0);
+
+    struct Step { int block; float mix; };
+    const Step steps[] = { { 12, 0.4f }, { 30, 1.0f }, { 50, 0.0f }, { 70, 1.0f } };
+    const int blockSizes[] = { blockSize, 5, 64, 3 };
+
+    juce::Random random (21);
+    juce::AudioBuffer<float> input, a, b;
+    float largest = 0.0f;
+    bool sawSkippedDry = false;
+
+    for (int block = 0; block < 90; ++block)
+    {
+        for (const auto& step : steps)
+            if (step.block == block)
+                pair.setNormalised (mixIndex, step.mix);
+
+        input.setSize (2, blockSizes[block % 4]);
+        fillNoise (input, random, 0.5f);
+        pair.process (input, a, b);
+        largest = juce::jmax (largest, largestDifference (a, b));
+        sawSkippedDry = sawSkippedDry || pair.optimised.processor->engine.chain.isDryPathSkipped();
+    }
+
+    EXPECT_TRUE (sawSkippedDry);
+    EXPECT_FALSE (pair.reference.processor->engine.chain.isDryPathSkipped());
+    EXPECT_LE (largest, 1.0e-6f);
+}
