@@ -17,7 +17,14 @@ void BiteStage::prepare (const juce::dsp::ProcessSpec& spec)
         delayLine.setMaximumDelayInSamples (sampleRate); // one second
         delayLine.setDelay ((float) sampleRate);
         rebuildFilters();
+
+        // The longest delay a draw can ask for, plus the interpolation's taps and a margin.
+        const auto reach = (int) std::ceil (baseDelay + jitterDepth) + 8;
+        skippedInput.setSize (2, juce::jmin (reach, sampleRate + 1));
     }
+
+    skippedWrite = 0;
+    skippedCount = 0;
 
     delayLine.prepare (spec);
     leftHighpass.reset();
@@ -37,6 +44,8 @@ void BiteStage::reset()
 {
     // The generator keeps its sequence.
     delayLine.reset();
+    skippedWrite = 0;
+    skippedCount = 0;
     leftHighpass.reset();
     rightHighpass.reset();
     mixer.reset();
@@ -74,6 +83,53 @@ void BiteStage::skipSamples (int numSamples) noexcept
     generator.setSeed ((juce::int64) ((multiplier * seed + increment) & mask));
 }
 
+void BiteStage::keepSkippedInput (const float* left, const float* right, int numSamples) noexcept
+{
+    const auto capacity = skippedInput.getNumSamples();
+
+    if (capacity == 0)
+        return;
+
+    // Only the newest `capacity` samples can matter.
+    const auto fresh = juce::jmin (numSamples, capacity);
+    const auto first = numSamples - fresh;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto* source = (ch == 0 ? left : right) + first;
+        auto* ring = skippedInput.getWritePointer (ch);
+        const auto beforeWrap = juce::jmin (fresh, capacity - skippedWrite);
+        std::memcpy (ring + skippedWrite, source, sizeof (float) * (size_t) beforeWrap);
+        std::memcpy (ring, source + beforeWrap, sizeof (float) * (size_t) (fresh - beforeWrap));
+    }
+
+    skippedWrite = (skippedWrite + fresh) % capacity;
+    skippedCount = juce::jmin (capacity, skippedCount + numSamples);
+}
+
+void BiteStage::feedSkippedInput() noexcept
+{
+    // The same pops and pushes the skipped samples would have made, oldest first: the delay line
+    // then holds the latest input at the places every read can reach. Samples further back than
+    // the ring are never read again.
+    const auto capacity = skippedInput.getNumSamples();
+    const auto* ringLeft = skippedInput.getReadPointer (0);
+    const auto* ringRight = skippedInput.getReadPointer (1);
+    auto index = (skippedWrite - skippedCount + capacity) % juce::jmax (1, capacity);
+
+    for (int k = 0; k < skippedCount; ++k)
+    {
+        delayLine.popSample (0, -1.0f);
+        delayLine.popSample (1, -1.0f);
+        delayLine.pushSample (0, ringLeft[index]);
+        delayLine.pushSample (1, ringRight[index]);
+        index = index + 1 == capacity ? 0 : index + 1;
+    }
+
+    skippedWrite = 0;
+    skippedCount = 0;
+}
+
 void BiteStage::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto block = context.getOutputBlock();
@@ -87,27 +143,20 @@ void BiteStage::process (const juce::dsp::ProcessContextReplacing<float>& contex
 
     if (skipsSilentWetPath && wetRamp.isSilent())
     {
-        // With a wet share of 0 and no latency the mixer gives back its input exactly. The delay
-        // line still takes in the signal (and its read positions move on), so the history is
-        // there when the path comes back.
+        // With a wet share of 0 and no latency the mixer gives back its input exactly. The input
+        // is kept for the delay line, and the generator moves on by the draws left out.
         wetPathSkipped = true;
-
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            delayLine.popSample (0, -1.0f);
-            delayLine.popSample (1, -1.0f);
-            delayLine.pushSample (0, left[i]);
-            delayLine.pushSample (1, right[i]);
-        }
-
+        keepSkippedInput (left, right, (int) numSamples);
         skipSamples ((int) numSamples);
         return;
     }
 
     if (wetPathSkipped)
     {
-        // The high-passes start from rest while the mixer's ramp starts from 0.
+        // The delay line takes in what it missed; the high-passes start from rest while the
+        // mixer's ramp starts from 0.
         wetPathSkipped = false;
+        feedSkippedInput();
         leftHighpass.reset();
         rightHighpass.reset();
     }

@@ -18,8 +18,9 @@ public:
     void setWetMixProportion (float share);
 
     // When on (the default), the wet path is left out while its share is exactly 0 and not
-    // moving: the delay line still takes in the signal and the generator keeps its place in the
-    // sequence, so the path can come back at any time. Off computes it all (reference).
+    // moving: the latest input is kept, to be fed into the delay line when the path comes back
+    // (as far back as any read can reach), and the generator keeps its place in the sequence, so
+    // the path comes back exactly as if it had run all along. Off computes it all (reference).
     void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
 
@@ -50,6 +51,8 @@ public:
 
 private:
     void rebuildFilters();
+    void keepSkippedInput (const float* left, const float* right, int numSamples) noexcept;
+    void feedSkippedInput() noexcept;
 
     juce::Random generator;
     int biteFrequency = 3500;
@@ -63,6 +66,10 @@ private:
     float wetShare = 1.0f;
     bool skipsSilentWetPath = true;
     bool wetPathSkipped = false;
+
+    // The input of the skipped samples (a ring of the last `skippedInput.getNumSamples()`).
+    juce::AudioBuffer<float> skippedInput;
+    int skippedWrite = 0, skippedCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (BiteStage)
 };

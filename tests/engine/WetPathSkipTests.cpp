@@ -289,3 +289,47 @@ TEST (WetPathSkip, LeavingFullMixMatchesTheReferenceAtEverySample)
     EXPECT_FALSE (pair.reference.processor->engine.chain.isDryPathSkipped());
     EXPECT_LE (largest, 1.0e-6f);
 }
+
+// While Bite is 0 its delay line is not fed sample by sample; the kept input is fed in when Bite
+// comes back. The first 10 ms after that read from before the switch (the delay is 8 ms +/- 2.16
+// ms at 48 kHz), so they show whether the delay line got its history back. The first 3 ms are left
+// out of the comparison: there the high-passes, which restart from rest, still settle (their slow
+// pole, near 940 Hz, decays by e^-17 in that time).
+TEST (WetPathSkip, ResumedBiteReadsTheInputFromBeforeTheSwitch)
+{
+    EnginePair pair;
+    const auto biteIndex = findParameter (*pair.optimised.processor, pair.optimised.processor->multiBandParameters.biteMix);
+    ASSERT_GE (biteIndex, 0);
+
+    juce::Random random (8);
+    juce::AudioBuffer<float> input (2, blockSize), a, b;
+
+    for (int block = 0; block < 20; ++block)
+    {
+        fillNoise (input, random, 0.5f);
+        pair.process (input, a, b);
+    }
+
+    ASSERT_TRUE (pair.optimised.processor->engine.chain.getBiteStage().isWetPathSkipped());
+    pair.setNormalised (biteIndex, 1.0f);
+
+    constexpr int shortBlock = 16;
+    input.setSize (2, shortBlock);
+    float largest = 0.0f, largestOutput = 0.0f;
+
+    for (int start = 0; start < (int) (0.010 * rate); start += shortBlock)
+    {
+        fillNoise (input, random, 0.5f);
+        pair.process (input, a, b);
+
+        if (start >= (int) (0.003 * rate))
+        {
+            largest = juce::jmax (largest, largestDifference (a, b));
+            largestOutput = juce::jmax (largestOutput, b.getMagnitude (0, shortBlock));
+        }
+    }
+
+    EXPECT_FALSE (pair.optimised.processor->engine.chain.getBiteStage().isWetPathSkipped());
+    EXPECT_GT (largestOutput, 0.1f);
+    EXPECT_LE (largest, 1.0e-6f);
+}
