@@ -104,10 +104,11 @@ void DistortionChain::setSkipsSilentWetPaths (bool shouldSkip) noexcept
     widener.setSkipsSilentWetPath (shouldSkip);
 }
 
-void DistortionChain::setUsesFrameworkOversamplingLoops (bool shouldUse) noexcept
+void DistortionChain::setUsesReferenceLoops (bool shouldUse) noexcept
 {
     oversamplers.setUsesFrameworkLoops (shouldUse);
-    weight.setUsesFrameworkOversamplingLoops (shouldUse);
+    shapers.setUsesVectorTanh (! shouldUse);
+    weight.setUsesReferenceLoops (shouldUse);
 }
 
 void DistortionChain::processDriveCurve (const juce::dsp::ProcessContextReplacing<float>& context)

@@ -206,50 +206,123 @@ namespace
         const int numSections;
         std::array<Section, 16> sections;
     };
+
+    // The same with the section counts known when compiling, so that the whole chain stays in
+    // registers; only the direct chain's extra section, if any, needs the lane mask.
+    template <typename Chains, int numDirect, int numDelayed>
+    struct FixedChains
+    {
+        explicit FixedChains (Chains& c) : chains (c)
+        {
+            for (int s = 0; s < numDirect; ++s)
+            {
+                alphas[(size_t) s] = _mm_loadu_ps (c.alphas[(size_t) s].data());
+                states[(size_t) s] = _mm_loadu_ps (c.states[(size_t) s].data());
+            }
+        }
+
+        ~FixedChains()
+        {
+            for (int s = 0; s < numDirect; ++s)
+                _mm_storeu_ps (chains.states[(size_t) s].data(), states[(size_t) s]);
+        }
+
+        __m128 run (__m128 x) noexcept
+        {
+            for (int s = 0; s < numDelayed; ++s)
+            {
+                const auto output = _mm_add_ps (_mm_mul_ps (alphas[(size_t) s], x), states[(size_t) s]);
+                states[(size_t) s] = _mm_sub_ps (x, _mm_mul_ps (alphas[(size_t) s], output));
+                x = output;
+            }
+
+            const auto directOnly = _mm_castsi128_ps (_mm_set_epi32 (0, 0, -1, -1));
+
+            for (int s = numDelayed; s < numDirect; ++s)
+            {
+                Section section { alphas[(size_t) s], states[(size_t) s], directOnly };
+                x = runSection (section, x);
+                states[(size_t) s] = section.state;
+            }
+
+            return x;
+        }
+
+        Chains& chains;
+        __m128 alphas[(size_t) numDirect], states[(size_t) numDirect];
+    };
+
+    template <typename ChainRunner>
+    void runUp (ChainRunner& chains, const float* inLeft, const float* inRight, float* outLeft, float* outRight, size_t numSamples) noexcept
+    {
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            // Both paths of a channel take the same input sample.
+            const auto x = _mm_set_ps (inRight[i], inLeft[i], inRight[i], inLeft[i]);
+            alignas (16) float y[lanes];
+            _mm_store_ps (y, chains.run (x));
+
+            outLeft[i << 1] = y[0];
+            outRight[i << 1] = y[1];
+            outLeft[(i << 1) + 1] = y[2];
+            outRight[(i << 1) + 1] = y[3];
+        }
+    }
+
+    template <typename ChainRunner>
+    void runDown (ChainRunner& chains, const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                  std::array<float, 2>& downDelay, size_t numSamples) noexcept
+    {
+        auto delayLeft = downDelay[0];
+        auto delayRight = downDelay[1];
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            // Even samples feed the direct paths, odd samples the delayed ones.
+            const auto x = _mm_set_ps (inRight[(i << 1) + 1], inLeft[(i << 1) + 1], inRight[i << 1], inLeft[i << 1]);
+            alignas (16) float y[lanes];
+            _mm_store_ps (y, chains.run (x));
+
+            outLeft[i] = (delayLeft + y[0]) * 0.5f;
+            outRight[i] = (delayRight + y[1]) * 0.5f;
+            delayLeft = y[2];
+            delayRight = y[3];
+        }
+
+        downDelay = { delayLeft, delayRight };
+    }
+
+    // Calls `body` with a chain runner for these chains: a fixed one for the section counts the
+    // framework's designs produce, the general one otherwise.
+    template <typename Chains, typename Body>
+    void withChains (Chains& chains, Body&& body) noexcept
+    {
+        const auto run = [&] (auto&& runner) { body (runner); };
+
+        switch (chains.directSections * 16 + chains.delayedSections)
+        {
+            case 2 * 16 + 1: { FixedChains<Chains, 2, 1> c (chains); run (c); return; }
+            case 2 * 16 + 2: { FixedChains<Chains, 2, 2> c (chains); run (c); return; }
+            case 3 * 16 + 2: { FixedChains<Chains, 3, 2> c (chains); run (c); return; }
+            case 3 * 16 + 3: { FixedChains<Chains, 3, 3> c (chains); run (c); return; }
+            case 4 * 16 + 3: { FixedChains<Chains, 4, 3> c (chains); run (c); return; }
+            default: { LoadedChains<Chains> c (chains); run (c); return; }
+        }
+    }
 }
 
 void StereoOversampler::processUp (Stage& stage, const float* inLeft, const float* inRight, size_t numSamples) noexcept
 {
-    LoadedChains<Stage::Chains> chains (stage.up);
     auto* outLeft = stage.buffer.getWritePointer (0);
     auto* outRight = stage.buffer.getWritePointer (1);
-
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        // Both paths of a channel take the same input sample.
-        const auto x = _mm_set_ps (inRight[i], inLeft[i], inRight[i], inLeft[i]);
-        alignas (16) float y[lanes];
-        _mm_store_ps (y, chains.run (x));
-
-        outLeft[i << 1] = y[0];
-        outRight[i << 1] = y[1];
-        outLeft[(i << 1) + 1] = y[2];
-        outRight[(i << 1) + 1] = y[3];
-    }
+    withChains (stage.up, [&] (auto& chains) { runUp (chains, inLeft, inRight, outLeft, outRight, numSamples); });
 }
 
 void StereoOversampler::processDown (Stage& stage, float* outLeft, float* outRight, size_t numSamples) noexcept
 {
-    LoadedChains<Stage::Chains> chains (stage.down);
     const auto* inLeft = stage.buffer.getReadPointer (0);
     const auto* inRight = stage.buffer.getReadPointer (1);
-    auto delayLeft = stage.downDelay[0];
-    auto delayRight = stage.downDelay[1];
-
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        // Even samples feed the direct paths, odd samples the delayed ones.
-        const auto x = _mm_set_ps (inRight[(i << 1) + 1], inLeft[(i << 1) + 1], inRight[i << 1], inLeft[i << 1]);
-        alignas (16) float y[lanes];
-        _mm_store_ps (y, chains.run (x));
-
-        outLeft[i] = (delayLeft + y[0]) * 0.5f;
-        outRight[i] = (delayRight + y[1]) * 0.5f;
-        delayLeft = y[2];
-        delayRight = y[3];
-    }
-
-    stage.downDelay = { delayLeft, delayRight };
+    withChains (stage.down, [&] (auto& chains) { runDown (chains, inLeft, inRight, outLeft, outRight, stage.downDelay, numSamples); });
 }
 #else
 namespace

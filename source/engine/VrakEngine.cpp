@@ -36,7 +36,7 @@ void VrakEngine::setReferenceMode (bool shouldComputeEverything) noexcept
 {
     referenceMode = shouldComputeEverything;
     chain.setSkipsSilentWetPaths (! shouldComputeEverything);
-    chain.setUsesFrameworkOversamplingLoops (shouldComputeEverything);
+    chain.setUsesReferenceLoops (shouldComputeEverything);
 }
 
 void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)

@@ -1,5 +1,7 @@
 #include "engine/Waveshapers.h"
 
+#include "engine/VectorTanh.h"
+
 #include <cmath>
 
 float shapeTanh (float x) noexcept
@@ -45,6 +47,11 @@ void ShaperSlots::apply (juce::dsp::AudioBlock<float> oversampledBlock, int shap
         // Two full passes: the approximant overshoots 1 for large inputs, the clip limits it.
         slots[1].process (context);
         slots[2].process (context);
+    }
+    else if (usesVectorTanh && slots[0].functionToUse == shapeTanh)
+    {
+        for (size_t ch = 0; ch < oversampledBlock.getNumChannels(); ++ch)
+            vectorTanh (oversampledBlock.getChannelPointer (ch), oversampledBlock.getNumSamples());
     }
     else
     {

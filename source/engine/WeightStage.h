@@ -33,8 +33,13 @@ public:
     void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
 
-    // Off (the default) runs the oversamplers' stereo loops; on, the framework's (reference).
-    void setUsesFrameworkOversamplingLoops (bool shouldUse) noexcept { oversamplers.setUsesFrameworkLoops (shouldUse); }
+    // Off (the default) runs the oversamplers' stereo loops and a tanh curve over whole blocks;
+    // on, the framework's loops and the curve sample by sample (reference).
+    void setUsesReferenceLoops (bool shouldUse) noexcept
+    {
+        oversamplers.setUsesFrameworkLoops (shouldUse);
+        shapers.setUsesVectorTanh (! shouldUse);
+    }
 
     int oversamplerIndex = 0;
     int shaperIndex = 0;

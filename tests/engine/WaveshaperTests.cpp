@@ -1,8 +1,11 @@
+#include "engine/VectorTanh.h"
 #include "engine/Waveshapers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -78,5 +81,112 @@ TEST (Waveshapers, StageShapingStep)
         EXPECT_NEAR (left[4], c.expected, c.tolerance);
         const auto mirrored = c.firstCurve == shapeAbs && c.index == 0 ? c.expected : -c.expected;
         EXPECT_NEAR (right[4], mirrored, c.tolerance);
+    }
+}
+
+namespace
+{
+    std::uint32_t bitsOf (float x)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return bits;
+    }
+
+    // Position on a line where neighbouring floats are 1 apart, -0 and +0 together.
+    std::int64_t orderedPosition (float x)
+    {
+        const auto bits = bitsOf (x);
+        return (bits & 0x80000000u) != 0 ? -(std::int64_t) (bits & 0x7fffffffu) : (std::int64_t) bits;
+    }
+}
+
+// The block tanh against std::tanh on every 61st bit pattern of the float range (70 million
+// values: all exponents, both signs, subnormals, infinities and NaNs) plus the edges of its
+// branches, with and without flush-to-zero: NaN gives NaN, everything else lies within 2 ulp. With
+// glibc, whose tanhf follows the same steps, every value is identical to the bit (a run over all
+// 2^32 patterns agrees too).
+TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
+{
+    constexpr std::uint64_t step = 61;
+    const std::uint32_t edges[] = { 0x00000000u, 0x80000000u, 0x00000001u, 0x23ffffffu, 0x24000000u, 0x3eb17218u,
+                                    0x3eb17219u, 0x3f7fffffu, 0x3f800000u, 0x3f851591u, 0x3f851592u, 0x41afffffu,
+                                    0x41b00000u, 0x7f7fffffu, 0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc00001u,
+                                    0x7f800001u, 0xbf800000u, 0xc1b00000u };
+
+    std::vector<float> input;
+    input.reserve ((std::size_t) ((1ull << 32) / step) + std::size (edges) + 8);
+
+    for (std::uint64_t bits = 0; bits <= 0xffffffffull; bits += step)
+    {
+        const auto pattern = (std::uint32_t) bits;
+        float x;
+        std::memcpy (&x, &pattern, sizeof x);
+        input.push_back (x);
+    }
+
+    for (const auto pattern : edges)
+    {
+        float x;
+        std::memcpy (&x, &pattern, sizeof x);
+        input.push_back (x);
+    }
+
+    for (const bool flushDenormals : { false, true })
+    {
+        SCOPED_TRACE (flushDenormals ? "flush-to-zero on" : "flush-to-zero off");
+        juce::FloatVectorOperations::disableDenormalisedNumberSupport (flushDenormals);
+
+        auto output = input;
+        vectorTanh (output.data(), output.size());
+
+        std::size_t differing = 0, beyondTwoUlp = 0, nanMismatches = 0;
+
+        for (std::size_t i = 0; i < input.size(); ++i)
+        {
+            const auto expected = std::tanh (input[i]);
+
+            if (std::isnan (expected) || std::isnan (output[i]))
+            {
+                nanMismatches += std::isnan (expected) != std::isnan (output[i]);
+                continue;
+            }
+
+            differing += bitsOf (expected) != bitsOf (output[i]);
+            beyondTwoUlp += std::llabs (orderedPosition (expected) - orderedPosition (output[i])) > 2;
+        }
+
+        EXPECT_EQ (nanMismatches, 0u);
+        EXPECT_EQ (beyondTwoUlp, 0u);
+       #if defined(__GLIBC__)
+        EXPECT_EQ (differing, 0u) << "of " << input.size();
+       #endif
+    }
+
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+}
+
+// The shaping step gives the same block with the block tanh as with the curve sample by sample,
+// for lengths that leave a remainder after groups of four.
+TEST (Waveshapers, VectorTanhInTheShapingStepMatchesThePerSampleCurve)
+{
+    ShaperSlots vector (shapeTanh), perSample (shapeTanh);
+    perSample.setUsesVectorTanh (false);
+    juce::Random random (5);
+
+    for (const int length : { 1, 3, 4, 7, 64, 2049 })
+    {
+        juce::AudioBuffer<float> a (2, length), b;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                a.setSample (ch, i, 30.0f * (random.nextFloat() - 0.5f));
+
+        b.makeCopyOf (a);
+        vector.apply (juce::dsp::AudioBlock<float> (a), 0);
+        perSample.apply (juce::dsp::AudioBlock<float> (b), 0);
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) length), 0) << length;
     }
 }
