@@ -63,33 +63,79 @@ void StereoLinkwitzRileyFilter::process (const juce::dsp::ProcessContextReplacin
     else
         processChannels<false> (left, right, block.getNumSamples());
 
+    snapStatesToZero();
+}
+
+void StereoLinkwitzRileyFilter::snapStatesToZero() noexcept
+{
     for (auto& state : states)
         for (auto* s : { &state.s1, &state.s2, &state.s3, &state.s4 })
             snapToZero (*s);
 }
 
 template <bool isLowpass>
+float StereoLinkwitzRileyFilter::runSample (State& s, float x, float gain, float r2g, float norm) noexcept
+{
+    // Two state-variable sections in series, written term by term as the framework does.
+    const auto yH = (x - r2g * s.s1 - s.s2) * norm;
+    const auto yB = gain * yH + s.s1;
+    s.s1 = gain * yH + yB;
+    const auto yL = gain * yB + s.s2;
+    s.s2 = gain * yB + yL;
+
+    const auto yH2 = ((isLowpass ? yL : yH) - r2g * s.s3 - s.s4) * norm;
+    const auto yB2 = gain * yH2 + s.s3;
+    s.s3 = gain * yH2 + yB2;
+    const auto yL2 = gain * yB2 + s.s4;
+    s.s4 = gain * yB2 + yL2;
+
+    return isLowpass ? yL2 : yH2;
+}
+
+void StereoLinkwitzRileyFilter::processPair (StereoLinkwitzRileyFilter& lowpass, const juce::dsp::AudioBlock<float>& lowBlock,
+                                             StereoLinkwitzRileyFilter& highpass, const juce::dsp::AudioBlock<float>& highBlock) noexcept
+{
+    const auto numSamples = lowBlock.getNumSamples();
+
+    if (lowpass.type != Type::lowpass || highpass.type != Type::highpass || lowBlock.getNumChannels() != 2
+        || highBlock.getNumChannels() != 2 || highBlock.getNumSamples() != numSamples)
+    {
+        auto low = lowBlock;
+        auto high = highBlock;
+        lowpass.process (juce::dsp::ProcessContextReplacing<float> (low));
+        highpass.process (juce::dsp::ProcessContextReplacing<float> (high));
+        return;
+    }
+
+    auto* lowLeft = lowBlock.getChannelPointer (0);
+    auto* lowRight = lowBlock.getChannelPointer (1);
+    auto* highLeft = highBlock.getChannelPointer (0);
+    auto* highRight = highBlock.getChannelPointer (1);
+
+    const auto lg = lowpass.g, lr = lowpass.R2 + lowpass.g, lh = lowpass.h;
+    const auto hg = highpass.g, hr = highpass.R2 + highpass.g, hh = highpass.h;
+    auto lowStateLeft = lowpass.states[0], lowStateRight = lowpass.states[1];
+    auto highStateLeft = highpass.states[0], highStateRight = highpass.states[1];
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        lowLeft[i] = runSample<true> (lowStateLeft, lowLeft[i], lg, lr, lh);
+        lowRight[i] = runSample<true> (lowStateRight, lowRight[i], lg, lr, lh);
+        highLeft[i] = runSample<false> (highStateLeft, highLeft[i], hg, hr, hh);
+        highRight[i] = runSample<false> (highStateRight, highRight[i], hg, hr, hh);
+    }
+
+    lowpass.states = { lowStateLeft, lowStateRight };
+    highpass.states = { highStateLeft, highStateRight };
+    lowpass.snapStatesToZero();
+    highpass.snapStatesToZero();
+}
+
+template <bool isLowpass>
 void StereoLinkwitzRileyFilter::processChannels (float* left, float* right, size_t numSamples) noexcept
 {
     const auto gain = g, r2g = R2 + g, norm = h;
-
-    // Two state-variable sections in series, written term by term as the framework does.
-    const auto run = [gain, r2g, norm] (State& s, float x) noexcept
-    {
-        const auto yH = (x - r2g * s.s1 - s.s2) * norm;
-        const auto yB = gain * yH + s.s1;
-        s.s1 = gain * yH + yB;
-        const auto yL = gain * yB + s.s2;
-        s.s2 = gain * yB + yL;
-
-        const auto yH2 = ((isLowpass ? yL : yH) - r2g * s.s3 - s.s4) * norm;
-        const auto yB2 = gain * yH2 + s.s3;
-        s.s3 = gain * yH2 + yB2;
-        const auto yL2 = gain * yB2 + s.s4;
-        s.s4 = gain * yB2 + yL2;
-
-        return isLowpass ? yL2 : yH2;
-    };
+    const auto run = [gain, r2g, norm] (State& s, float x) noexcept { return runSample<isLowpass> (s, x, gain, r2g, norm); };
 
     auto stateLeft = states[0];
 

@@ -20,6 +20,12 @@ public:
     void reset() noexcept;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
+    // A low-pass and a high-pass over their own blocks of equal length in one loop: the four
+    // channel filters are independent, so the processor can overlap them. The results are the
+    // same as from two process calls.
+    static void processPair (StereoLinkwitzRileyFilter& lowpass, const juce::dsp::AudioBlock<float>& lowBlock,
+                             StereoLinkwitzRileyFilter& highpass, const juce::dsp::AudioBlock<float>& highBlock) noexcept;
+
     void setCutoffFrequency (float hz);
     float getCutoffFrequency() const noexcept { return cutoffFrequency; }
 
@@ -31,6 +37,11 @@ private:
 
     template <bool isLowpass>
     void processChannels (float* left, float* right, size_t numSamples) noexcept;
+
+    template <bool isLowpass>
+    static float runSample (State& s, float x, float gain, float r2g, float norm) noexcept;
+
+    void snapStatesToZero() noexcept;
 
     void update();
 

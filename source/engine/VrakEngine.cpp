@@ -123,20 +123,24 @@ void VrakEngine::processSlice (juce::dsp::AudioBlock<float> block)
     lowBlock.copyFrom (input);
     highBlock.copyFrom (input);
 
-    // 2. The low band stays clean.
     if (referenceMode)
+    {
+        // 2. The low band stays clean.
         crossoverLowpass.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
-    else
-        stereoCrossoverLowpass.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
 
-    // 3. The high band runs through the distortion chain.
-    chain.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+        // 3. The high band runs through the distortion chain.
+        chain.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
 
-    // 4. The crossover high-pass also removes the distortion's low-frequency products.
-    if (referenceMode)
+        // 4. The crossover high-pass also removes the distortion's low-frequency products.
         crossoverHighpass.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+    }
     else
-        stereoCrossoverHighpass.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+    {
+        // The same steps, with the low band's low-pass (which depends on the input alone) run
+        // together with the high band's high-pass after the chain.
+        chain.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+        StereoLinkwitzRileyFilter::processPair (stereoCrossoverLowpass, lowBlock, stereoCrossoverHighpass, highBlock);
+    }
 
     // 5. Sum the bands, 6. write back into the host's block.
     lowBlock.add (highBlock);

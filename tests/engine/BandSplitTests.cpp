@@ -151,3 +151,59 @@ TEST (BandSplit, StereoCrossoverFiltersMatchTheFrameworkBitForBit)
                 EXPECT_EQ (mismatches, 0u) << "blocks differ";
             }
 }
+
+// The engine runs the low band's low-pass and the high band's high-pass in one loop; each block
+// must still come out exactly as from the framework's two filters.
+TEST (BandSplit, PairedCrossoverLoopMatchesTheFrameworkBitForBit)
+{
+    using Type = juce::dsp::LinkwitzRileyFilterType;
+    juce::ScopedNoDenormals noDenormals;
+
+    for (const double rate : { 8000.0, 48000.0, 192000.0 })
+    {
+        SCOPED_TRACE (juce::String (rate) + " Hz");
+        juce::dsp::LinkwitzRileyFilter<float> frameworkLow, frameworkHigh;
+        frameworkLow.setType (Type::lowpass);
+        frameworkHigh.setType (Type::highpass);
+        StereoLinkwitzRileyFilter low (Type::lowpass), high (Type::highpass);
+
+        const juce::dsp::ProcessSpec spec { rate, 512, 2 };
+        for (auto* f : { &frameworkLow, &frameworkHigh })
+        {
+            f->prepare (spec);
+            f->setCutoffFrequency (80.0f);
+        }
+        for (auto* f : { &low, &high })
+        {
+            f->prepare (spec);
+            f->setCutoffFrequency (80.0f);
+        }
+
+        juce::Random random (9);
+        size_t mismatches = 0;
+
+        for (const int n : { 512, 1, 33, 256, 7, 512 })
+        {
+            juce::AudioBuffer<float> lowA (2, n), highA (2, n), lowB, highB;
+            for (auto* buffer : { &lowA, &highA })
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        buffer->setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
+
+            lowB.makeCopyOf (lowA);
+            highB.makeCopyOf (highA);
+            juce::dsp::AudioBlock<float> lowBlockA (lowA), highBlockA (highA), lowBlockB (lowB), highBlockB (highB);
+            frameworkLow.process (juce::dsp::ProcessContextReplacing<float> (lowBlockA));
+            frameworkHigh.process (juce::dsp::ProcessContextReplacing<float> (highBlockA));
+            StereoLinkwitzRileyFilter::processPair (low, lowBlockB, high, highBlockB);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                mismatches += (size_t) (std::memcmp (lowA.getReadPointer (ch), lowB.getReadPointer (ch), sizeof (float) * (size_t) n) != 0);
+                mismatches += (size_t) (std::memcmp (highA.getReadPointer (ch), highB.getReadPointer (ch), sizeof (float) * (size_t) n) != 0);
+            }
+        }
+
+        EXPECT_EQ (mismatches, 0u);
+    }
+}
