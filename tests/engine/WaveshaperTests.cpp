@@ -1,4 +1,5 @@
 #include "engine/VectorTanh.h"
+#include "engine/VectorTanhDispatch.h"
 #include "engine/Waveshapers.h"
 
 #include <gtest/gtest.h>
@@ -103,9 +104,10 @@ namespace
 
 // The block tanh against std::tanh on every 61st bit pattern of the float range (70 million
 // values: all exponents, both signs, subnormals, infinities and NaNs) plus the edges of its
-// branches, with and without flush-to-zero: NaN gives NaN, everything else lies within 2 ulp. With
-// glibc, whose tanhf follows the same steps, every value is identical to the bit (a run over all
-// 2^32 patterns agrees too).
+// branches, with and without flush-to-zero, for each instruction-set variant this processor runs
+// and for the dispatching entry point: NaN gives NaN, everything else lies within 2 ulp. With glibc,
+// whose tanhf follows the same steps, every value is identical to the bit (a run over all 2^32
+// patterns agrees too).
 TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
 {
     constexpr std::uint64_t step = 61;
@@ -132,36 +134,47 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
         input.push_back (x);
     }
 
-    for (const bool flushDenormals : { false, true })
-    {
-        SCOPED_TRACE (flushDenormals ? "flush-to-zero on" : "flush-to-zero off");
-        juce::FloatVectorOperations::disableDenormalisedNumberSupport (flushDenormals);
+    struct Variant { const char* name; void (*function) (float*, size_t) noexcept; };
+    std::vector<Variant> variants { { "dispatch", vectorTanh } };
+   #if VRAK_VECTOR_TANH_SSE2
+    variants.push_back ({ "SSE2", vectorTanhSse2 });
+   #endif
+   #if VRAK_VECTOR_TANH_AVX2
+    if (processorHasAvx2())
+        variants.push_back ({ "AVX2", vectorTanhAvx2 });
+   #endif
 
-        auto output = input;
-        vectorTanh (output.data(), output.size());
-
-        std::size_t differing = 0, beyondTwoUlp = 0, nanMismatches = 0;
-
-        for (std::size_t i = 0; i < input.size(); ++i)
+    for (const auto& variant : variants)
+        for (const bool flushDenormals : { false, true })
         {
-            const auto expected = std::tanh (input[i]);
+            SCOPED_TRACE (juce::String (variant.name) + (flushDenormals ? ", flush-to-zero on" : ", flush-to-zero off"));
+            juce::FloatVectorOperations::disableDenormalisedNumberSupport (flushDenormals);
 
-            if (std::isnan (expected) || std::isnan (output[i]))
+            auto output = input;
+            variant.function (output.data(), output.size());
+
+            std::size_t differing = 0, beyondTwoUlp = 0, nanMismatches = 0;
+
+            for (std::size_t i = 0; i < input.size(); ++i)
             {
-                nanMismatches += std::isnan (expected) != std::isnan (output[i]);
-                continue;
+                const auto expected = std::tanh (input[i]);
+
+                if (std::isnan (expected) || std::isnan (output[i]))
+                {
+                    nanMismatches += std::isnan (expected) != std::isnan (output[i]);
+                    continue;
+                }
+
+                differing += bitsOf (expected) != bitsOf (output[i]);
+                beyondTwoUlp += std::llabs (orderedPosition (expected) - orderedPosition (output[i])) > 2;
             }
 
-            differing += bitsOf (expected) != bitsOf (output[i]);
-            beyondTwoUlp += std::llabs (orderedPosition (expected) - orderedPosition (output[i])) > 2;
+            EXPECT_EQ (nanMismatches, 0u);
+            EXPECT_EQ (beyondTwoUlp, 0u);
+           #if defined(__GLIBC__)
+            EXPECT_EQ (differing, 0u) << "of " << input.size();
+           #endif
         }
-
-        EXPECT_EQ (nanMismatches, 0u);
-        EXPECT_EQ (beyondTwoUlp, 0u);
-       #if defined(__GLIBC__)
-        EXPECT_EQ (differing, 0u) << "of " << input.size();
-       #endif
-    }
 
     juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
 }

@@ -1,0 +1,132 @@
+#pragma once
+
+// The block tanh's algorithm, written once over a lane policy V (SSE2 four lanes, AVX2 eight).
+// Included by the translation units that compile it for each instruction set; everything here has
+// internal linkage, so each of them keeps its own copy.
+//
+// It follows the C library's single-precision tanh (the fdlibm algorithm: tanh through expm1,
+// expm1 through argument reduction by ln 2 and a polynomial) lane by lane with the same float
+// operations, choosing each lane's branch by masks instead of jumps.
+
+#include <cmath>
+#include <cstddef>
+
+namespace
+{
+    template <typename V>
+    struct TanhKernel
+    {
+        using F = typename V::F;
+        using I = typename V::I;
+
+        // Adds k to each lane's binary exponent through its bit pattern.
+        static F scaleByPowerOfTwo (F y, I k) noexcept { return V::asFloat (V::addI (V::asBits (y), V::shiftExponent (k))); }
+
+        // 2^n for whole n in the normal range, built in the exponent field.
+        static F powerOfTwo (I n) noexcept { return V::asFloat (V::shiftExponent (V::addI (n, V::setI (0x7f)))); }
+
+        // exp(x) - 1 for the arguments tanh asks for: 2|x| in [2, 44) and -2|x| in (-2, 0). The
+        // library's branches for other arguments (k = 1, below -27 ln2, overflow) are left out.
+        static F expm1 (F x) noexcept
+        {
+            const auto one = V::set (1.0f);
+            const auto bits = V::asBits (x);
+            const auto hx = V::andI (bits, V::setI (0x7fffffff));
+            const auto negative = V::asFloat (V::lessI (bits, V::setI (0)));
+
+            constexpr float ln2Hi = 6.9313812256e-01f, ln2Lo = 9.0580006145e-06f, invLn2 = 1.4426950216e+00f;
+            constexpr float q1 = -3.3333335072e-02f, q2 = 1.5873016091e-03f, q3 = -7.9365076090e-05f,
+                            q4 = 4.0082177293e-06f, q5 = -2.0109921195e-07f;
+
+            // Argument reduction: x = k ln2 + r, with r held as hi - lo and c its rounding error.
+            const auto beyondHalfLn2 = V::greaterI (hx, V::setI (0x3eb17218));
+            const auto nearOne = V::andI (beyondHalfLn2, V::lessI (hx, V::setI (0x3f851592))); // k = +-1
+            const auto tiny = V::lessI (hx, V::setI (0x33000000));                              // |x| < 2^-25
+
+            const auto kGeneral = V::truncate (V::add (V::mul (V::set (invLn2), x), V::select (negative, V::set (-0.5f), V::set (0.5f))));
+            const auto tGeneral = V::toFloat (kGeneral);
+            const auto hiGeneral = V::sub (x, V::mul (tGeneral, V::set (ln2Hi)));
+            const auto loGeneral = V::mul (tGeneral, V::set (ln2Lo));
+
+            const auto hiNear = V::select (negative, V::add (x, V::set (ln2Hi)), V::sub (x, V::set (ln2Hi)));
+            const auto loNear = V::select (negative, V::set (-ln2Lo), V::set (ln2Lo));
+            const auto kNear = V::selectI (V::asBits (negative), V::setI (-1), V::setI (1));
+
+            const auto hi = V::select (V::asFloat (nearOne), hiNear, hiGeneral);
+            const auto lo = V::select (V::asFloat (nearOne), loNear, loGeneral);
+            const auto reduced = V::sub (hi, lo);
+            const auto c = V::sub (V::sub (hi, reduced), lo);
+
+            const auto xr = V::select (V::asFloat (beyondHalfLn2), reduced, x);
+            const auto k = V::andI (beyondHalfLn2, V::selectI (nearOne, kNear, kGeneral));
+
+            // The polynomial on the primary range.
+            const auto hfx = V::mul (V::set (0.5f), xr);
+            const auto hxs = V::mul (xr, hfx);
+            auto poly = V::add (V::set (q4), V::mul (hxs, V::set (q5)));
+            poly = V::add (V::set (q3), V::mul (hxs, poly));
+            poly = V::add (V::set (q2), V::mul (hxs, poly));
+            poly = V::add (V::set (q1), V::mul (hxs, poly));
+            const auto r1 = V::add (one, V::mul (hxs, poly));
+            const auto t = V::sub (V::set (3.0f), V::mul (r1, hfx));
+            const auto e = V::mul (hxs, V::div (V::sub (r1, t), V::sub (V::set (6.0f), V::mul (xr, t))));
+
+            const auto resultK0 = V::sub (xr, V::sub (V::mul (xr, e), hxs));
+
+            const auto ek = V::sub (V::sub (V::mul (xr, V::sub (e, c)), c), hxs);
+            const auto resultKMinus1 = V::sub (V::mul (V::set (0.5f), V::sub (xr, ek)), V::set (0.5f));
+
+            const auto powMinusK = powerOfTwo (V::subI (V::setI (0), k)); // 2^-k
+            const auto resultFar = V::sub (scaleByPowerOfTwo (V::sub (one, V::sub (ek, xr)), k), one);
+            const auto resultBelow23 = scaleByPowerOfTwo (V::sub (V::sub (one, powMinusK), V::sub (ek, xr)), k);
+            const auto resultFrom23 = scaleByPowerOfTwo (V::add (V::sub (xr, V::add (ek, powMinusK)), one), k);
+
+            auto result = resultFrom23;
+            result = V::select (V::asFloat (V::lessI (k, V::setI (23))), resultBelow23, result);
+            result = V::select (V::asFloat (V::orI (V::lessI (k, V::setI (-1)), V::greaterI (k, V::setI (56)))), resultFar, result);
+            result = V::select (V::asFloat (V::equalI (k, V::setI (-1))), resultKMinus1, result);
+            result = V::select (V::asFloat (V::equalI (k, V::setI (0))), resultK0, result);
+            return V::select (V::asFloat (tiny), x, result);
+        }
+
+        static F tanh (F x) noexcept
+        {
+            const auto one = V::set (1.0f), two = V::set (2.0f), signBit = V::set (-0.0f);
+            const auto bits = V::asBits (x);
+            const auto ix = V::andI (bits, V::setI (0x7fffffff));
+            const auto negative = V::asFloat (V::lessI (bits, V::setI (0)));
+            const auto magnitude = V::asFloat (ix);
+
+            const auto atLeastOne = V::asFloat (V::greaterI (ix, V::setI (0x3f7fffff)));
+            const auto t = expm1 (V::select (atLeastOne, V::mul (two, magnitude), V::mul (V::set (-2.0f), magnitude)));
+            const auto tPlusTwo = V::add (t, two);
+
+            // 1 - 2 / (t + 2) from |x| = 1 on, -t / (t + 2) below: one division for both.
+            const auto quotient = V::div (V::select (atLeastOne, two, V::xorF (t, signBit)), tPlusTwo);
+            auto z = V::select (atLeastOne, V::sub (one, quotient), quotient);
+            // From |x| = 22 on the result is 1 (1 - 1e-30 rounded).
+            z = V::select (V::asFloat (V::greaterI (ix, V::setI (0x41afffff))), one, z);
+            z = V::select (negative, V::xorF (z, signBit), z);
+
+            // Below 2^-55 tanh(x) = x (1 + x); zero stays itself, sign included.
+            z = V::select (V::asFloat (V::lessI (ix, V::setI (0x24000000))), V::mul (x, V::add (one, x)), z);
+            z = V::select (V::asFloat (V::equalI (ix, V::setI (0))), x, z);
+
+            // The library returns 1/x +- 1 for infinities and NaN: +-1 for the infinities, and for
+            // a NaN the NaN itself, quieted, which is what x + x gives.
+            const auto special = V::select (V::isNaN (x), V::add (x, x), V::select (negative, V::set (-1.0f), one));
+            return V::select (V::asFloat (V::greaterI (ix, V::setI (0x7f7fffff))), special, z);
+        }
+
+        static void block (float* samples, size_t numSamples) noexcept
+        {
+            size_t i = 0;
+
+            for (; i + V::width <= numSamples; i += V::width)
+                V::store (samples + i, tanh (V::load (samples + i)));
+
+            for (; i < numSamples; ++i)
+                samples[i] = ::tanhf (samples[i]); // the C function: no inline copy built for other instruction sets
+        }
+    };
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <emmintrin.h>
+
+// Four-lane SSE2 operations for TanhKernel. Masks are all ones or all zeros per lane.
+namespace
+{
+    struct Sse2Lanes
+    {
+        using F = __m128;
+        using I = __m128i;
+        static constexpr size_t width = 4;
+
+        static F load (const float* p) noexcept { return _mm_loadu_ps (p); }
+        static void store (float* p, F v) noexcept { _mm_storeu_ps (p, v); }
+        static F set (float x) noexcept { return _mm_set1_ps (x); }
+        static I setI (int x) noexcept { return _mm_set1_epi32 (x); }
+        static F asFloat (I v) noexcept { return _mm_castsi128_ps (v); }
+        static I asBits (F v) noexcept { return _mm_castps_si128 (v); }
+
+        static F add (F a, F b) noexcept { return _mm_add_ps (a, b); }
+        static F sub (F a, F b) noexcept { return _mm_sub_ps (a, b); }
+        static F mul (F a, F b) noexcept { return _mm_mul_ps (a, b); }
+        static F div (F a, F b) noexcept { return _mm_div_ps (a, b); }
+        static F xorF (F a, F b) noexcept { return _mm_xor_ps (a, b); }
+        static F isNaN (F a) noexcept { return _mm_cmpunord_ps (a, a); }
+        static F select (F mask, F a, F b) noexcept { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); }
+
+        static I addI (I a, I b) noexcept { return _mm_add_epi32 (a, b); }
+        static I subI (I a, I b) noexcept { return _mm_sub_epi32 (a, b); }
+        static I andI (I a, I b) noexcept { return _mm_and_si128 (a, b); }
+        static I orI (I a, I b) noexcept { return _mm_or_si128 (a, b); }
+        static I lessI (I a, I b) noexcept { return _mm_cmplt_epi32 (a, b); }
+        static I greaterI (I a, I b) noexcept { return _mm_cmpgt_epi32 (a, b); }
+        static I equalI (I a, I b) noexcept { return _mm_cmpeq_epi32 (a, b); }
+        static I selectI (I mask, I a, I b) noexcept { return _mm_or_si128 (_mm_and_si128 (mask, a), _mm_andnot_si128 (mask, b)); }
+        static I shiftExponent (I v) noexcept { return _mm_slli_epi32 (v, 23); }
+        static I truncate (F v) noexcept { return _mm_cvttps_epi32 (v); }
+        static F toFloat (I v) noexcept { return _mm_cvtepi32_ps (v); }
+    };
+}
