@@ -108,6 +108,7 @@ void DistortionChain::setUsesReferenceLoops (bool shouldUse) noexcept
 {
     oversamplers.setUsesFrameworkLoops (shouldUse);
     shapers.setUsesVectorTanh (! shouldUse);
+    filters.setUsesReferenceLoops (shouldUse);
     weight.setUsesReferenceLoops (shouldUse);
 }
 

@@ -16,6 +16,8 @@ void DriveFilterPair::prepare (const juce::dsp::ProcessSpec& spec)
 
     preHighpass.prepare (spec);
     postLowpass.prepare (spec);
+    stereoPreHighpass.prepare (spec);
+    stereoPostLowpass.prepare (spec);
     // The requested cut-offs may lie at or above half of a new, lower rate.
     setPostLowpassCutoff (requestedLowpassHz);
     setPreHighpassCutoff (requestedHighpassHz);
@@ -25,16 +27,36 @@ void DriveFilterPair::reset()
 {
     preHighpass.reset();
     postLowpass.reset();
+    stereoPreHighpass.reset();
+    stereoPostLowpass.reset();
+}
+
+void DriveFilterPair::processPreHighpass (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (usesReferenceLoops)
+        preHighpass.process (context);
+    else
+        stereoPreHighpass.process (context);
+}
+
+void DriveFilterPair::processPostLowpass (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (usesReferenceLoops)
+        postLowpass.process (context);
+    else
+        stereoPostLowpass.process (context);
 }
 
 void DriveFilterPair::setPostLowpassCutoff (float hz)
 {
     requestedLowpassHz = hz;
     postLowpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
+    stereoPostLowpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
 }
 
 void DriveFilterPair::setPreHighpassCutoff (float hz)
 {
     requestedHighpassHz = hz;
     preHighpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
+    stereoPreHighpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/StereoFirstOrderFilter.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 // The two first-order filters around a drive stage's curve: a pre high-pass before it and a
 // post low-pass after it. The cut-offs asked for are remembered, and each filter runs at the
 // asked cut-off pulled below half of the current sample rate, so a later preparation at a lower
-// rate keeps both filters stable.
+// rate keeps both filters stable. The framework's filters run in reference mode; otherwise their
+// stereo twins, which compute the identical result.
 class DriveFilterPair
 {
 public:
@@ -14,8 +17,10 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
 
-    void processPreHighpass (const juce::dsp::ProcessContextReplacing<float>& context) { preHighpass.process (context); }
-    void processPostLowpass (const juce::dsp::ProcessContextReplacing<float>& context) { postLowpass.process (context); }
+    void processPreHighpass (const juce::dsp::ProcessContextReplacing<float>& context);
+    void processPostLowpass (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    void setUsesReferenceLoops (bool shouldUse) noexcept { usesReferenceLoops = shouldUse; }
 
     void setPostLowpassCutoff (float hz);
     void setPreHighpassCutoff (float hz);
@@ -26,6 +31,9 @@ public:
 private:
     juce::dsp::FirstOrderTPTFilter<float> preHighpass;
     juce::dsp::FirstOrderTPTFilter<float> postLowpass;
+    StereoFirstOrderFilter stereoPreHighpass { StereoFirstOrderFilter::Type::highpass };
+    StereoFirstOrderFilter stereoPostLowpass { StereoFirstOrderFilter::Type::lowpass };
+    bool usesReferenceLoops = false;
 
     double sampleRate = 44100.0;
     float requestedLowpassHz = 0.0f;

@@ -39,6 +39,7 @@ public:
     {
         oversamplers.setUsesFrameworkLoops (shouldUse);
         shapers.setUsesVectorTanh (! shouldUse);
+        filters.setUsesReferenceLoops (shouldUse);
     }
 
     int oversamplerIndex = 0;

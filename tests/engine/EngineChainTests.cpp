@@ -1,10 +1,12 @@
 #include "engine/DistortionChain.h"
+#include "engine/StereoFirstOrderFilter.h"
 #include "engine/VrakEngine.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -220,4 +222,61 @@ TEST (EngineChain, EngineSlicesBlocksLongerThanPrepared)
             ASSERT_EQ (longBlock.getSample (ch, i), pieces.getSample (ch, i)) << "channel " << ch << " sample " << i;
     // White noise has little below the crossover: most of the output comes through the high band.
     EXPECT_GT (longBlock.getRMSLevel (0, 200, 800), 0.5f * input.getRMSLevel (0, 200, 800));
+}
+
+// The drive stages' first-order filters run as stereo twins of the framework's; each block must
+// come out identical to the bit, for both types, cut-offs from 0 Hz (the distortion stage's
+// high-pass) to just below half the rate, one or two channels, tiny signals and a cut-off change.
+TEST (DriveFilters, StereoFirstOrderFiltersMatchTheFrameworkBitForBit)
+{
+    using Type = juce::dsp::FirstOrderTPTFilterType;
+    juce::ScopedNoDenormals noDenormals;
+
+    struct Case { Type type; float hz; };
+    const Case cases[] = { { Type::highpass, 0.0f }, { Type::highpass, 20.0f }, { Type::lowpass, 22000.0f },
+                           { Type::lowpass, 23997.0f }, { Type::lowpass, 1000.0f } };
+
+    for (const auto& c : cases)
+        for (const int channels : { 1, 2 })
+        {
+            SCOPED_TRACE (juce::String (c.type == Type::lowpass ? "low-pass " : "high-pass ") + juce::String (c.hz) + " Hz, "
+                          + juce::String (channels) + " channel(s)");
+            juce::dsp::FirstOrderTPTFilter<float> framework;
+            framework.setType (c.type);
+            StereoFirstOrderFilter stereo (c.type);
+            const juce::dsp::ProcessSpec spec { 48000.0, 512, (juce::uint32) channels };
+            framework.prepare (spec);
+            stereo.prepare (spec);
+            framework.setCutoffFrequency (c.hz);
+            stereo.setCutoffFrequency (c.hz);
+
+            juce::Random random (4);
+            size_t mismatches = 0;
+            int round = 0;
+
+            for (const int n : { 512, 1, 37, 256, 5, 512, 64 })
+            {
+                const auto level = ++round == 4 ? 1.0e-9f : 1.5f;
+                juce::AudioBuffer<float> a (channels, n), b;
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        a.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
+
+                b.makeCopyOf (a);
+                juce::dsp::AudioBlock<float> blockA (a), blockB (b);
+                framework.process (juce::dsp::ProcessContextReplacing<float> (blockA));
+                stereo.process (juce::dsp::ProcessContextReplacing<float> (blockB));
+
+                for (int ch = 0; ch < channels; ++ch)
+                    mismatches += (size_t) (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) n) != 0);
+
+                if (round == 5)
+                {
+                    framework.setCutoffFrequency (c.hz * 0.5f);
+                    stereo.setCutoffFrequency (c.hz * 0.5f);
+                }
+            }
+
+            EXPECT_EQ (mismatches, 0u);
+        }
 }

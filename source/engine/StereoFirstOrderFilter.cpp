@@ -1,0 +1,101 @@
+#include "engine/StereoFirstOrderFilter.h"
+
+namespace
+{
+    // The framework's snap-to-zero of filter states at the end of each block (Intel only).
+    inline void snapToZero (float& x) noexcept
+    {
+       #if JUCE_INTEL
+        if (! (x < -1.0e-8f || x > 1.0e-8f))
+            x = 0;
+       #else
+        juce::ignoreUnused (x);
+       #endif
+    }
+}
+
+StereoFirstOrderFilter::StereoFirstOrderFilter (Type filterType) : type (filterType)
+{
+    jassert (type != Type::allpass);
+    update();
+}
+
+void StereoFirstOrderFilter::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    jassert (spec.numChannels <= states.size());
+    sampleRate = spec.sampleRate;
+    update();
+    reset();
+}
+
+void StereoFirstOrderFilter::setCutoffFrequency (float hz)
+{
+    cutoffFrequency = hz;
+    update();
+}
+
+void StereoFirstOrderFilter::update()
+{
+    // As the framework writes it: g is rounded to float before G is formed from it.
+    const auto g = (float) std::tan (juce::MathConstants<double>::pi * cutoffFrequency / sampleRate);
+    G = g / (1 + g);
+}
+
+void StereoFirstOrderFilter::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    auto& block = context.getOutputBlock();
+    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
+
+    if (numChannels == 0)
+        return;
+
+    // With G = 0 the state stays 0 and x - 0 is x.
+    if (type == Type::highpass && G == 0.0f && states[0] == 0.0f && states[1] == 0.0f)
+        return;
+
+    float* left = block.getChannelPointer (0);
+    float* right = numChannels > 1 ? block.getChannelPointer (1) : nullptr;
+
+    if (type == Type::lowpass)
+        processChannels<true> (left, right, block.getNumSamples());
+    else
+        processChannels<false> (left, right, block.getNumSamples());
+
+    for (auto& s : states)
+        snapToZero (s);
+}
+
+template <bool isLowpass>
+void StereoFirstOrderFilter::processChannels (float* left, float* right, size_t numSamples) noexcept
+{
+    const auto gain = G;
+    const auto run = [gain] (float& s, float x) noexcept
+    {
+        const auto v = gain * (x - s);
+        const auto y = v + s;
+        s = y + v;
+        return isLowpass ? y : x - y;
+    };
+
+    auto stateLeft = states[0];
+
+    if (right == nullptr)
+    {
+        for (size_t i = 0; i < numSamples; ++i)
+            left[i] = run (stateLeft, left[i]);
+    }
+    else
+    {
+        auto stateRight = states[1];
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            left[i] = run (stateLeft, left[i]);
+            right[i] = run (stateRight, right[i]);
+        }
+
+        states[1] = stateRight;
+    }
+
+    states[0] = stateLeft;
+}
