@@ -9,6 +9,7 @@ DistortionChain::DistortionChain()
 
 void DistortionChain::prepare (const juce::dsp::ProcessSpec& spec)
 {
+    maximumBlockSize = juce::jmax ((size_t) 1, (size_t) spec.maximumBlockSize);
     oversamplers.prepare (spec.maximumBlockSize);
     weight.prepare (spec);
     widener.prepare (spec);
@@ -83,13 +84,20 @@ void DistortionChain::resumeDryPath() noexcept
         return;
 
     // Feed the kept inputs through the dry line and take them out of the mixer again; with the
-    // wet share standing at 1 the mixer's volumes do not move.
+    // wet share standing at 1 the mixer's volumes do not move. The mixer holds at most one
+    // prepared block at a time, so the refill goes in pieces of that size.
     const auto numChannels = dryTailChannels;
-    auto tail = juce::dsp::AudioBlock<float> (dryTail).getSubsetChannelBlock (0, numChannels).getSubBlock (0, (size_t) dryTailSamples);
-    auto discard = juce::dsp::AudioBlock<float> (dryTailDiscard).getSubsetChannelBlock (0, numChannels).getSubBlock (0, (size_t) dryTailSamples);
-    mixer.pushDrySamples (tail);
-    discard.clear();
-    mixer.mixWetSamples (discard);
+    const auto all = juce::dsp::AudioBlock<float> (dryTail).getSubsetChannelBlock (0, numChannels).getSubBlock (0, (size_t) dryTailSamples);
+
+    for (size_t start = 0; start < all.getNumSamples(); start += maximumBlockSize)
+    {
+        const auto length = juce::jmin (maximumBlockSize, all.getNumSamples() - start);
+        auto discard = juce::dsp::AudioBlock<float> (dryTailDiscard).getSubsetChannelBlock (0, numChannels).getSubBlock (0, length);
+        mixer.pushDrySamples (all.getSubBlock (start, length));
+        discard.clear();
+        mixer.mixWetSamples (discard);
+    }
+
     dryTailSamples = 0;
 }
 

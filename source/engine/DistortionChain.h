@@ -89,6 +89,7 @@ private:
     juce::AudioBuffer<float> dryTail { 2, dryTailLength };
     juce::AudioBuffer<float> dryTailDiscard { 2, dryTailLength };
     int dryTailSamples = 0;
+    size_t maximumBlockSize = 1;
     size_t dryTailChannels = 0;
     bool dryPathSkipped = false;
 

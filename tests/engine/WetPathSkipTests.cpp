@@ -16,7 +16,7 @@ namespace
     // (the default), one computing every wet path (the reference).
     struct EnginePair
     {
-        EnginePair()
+        explicit EnginePair (int size = blockSize) : optimised (rate, size), reference (rate, size)
         {
             reference.processor->engine.setReferenceMode (true);
             for (auto* fixture : { &optimised, &reference })
@@ -38,8 +38,8 @@ namespace
             reference.process (b);
         }
 
-        PreparedProcessor optimised { rate, blockSize };
-        PreparedProcessor reference { rate, blockSize };
+        PreparedProcessor optimised;
+        PreparedProcessor reference;
     };
 
     void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
@@ -259,35 +259,40 @@ TEST (WetPathSkip, SkippedBiteKeepsTheGeneratorSequence)
 // with the blocks in between shorter than the dry delay at times.
 TEST (WetPathSkip, LeavingFullMixMatchesTheReferenceAtEverySample)
 {
-    EnginePair pair;
-    const auto mixIndex = findParameter (*pair.optimised.processor, pair.optimised.processor->multiBandParameters.distortionMix);
-    ASSERT_GE (mixIndex, 0);
-
-    struct Step { int block; float mix; };
-    const Step steps[] = { { 12, 0.4f }, { 30, 1.0f }, { 50, 0.0f }, { 70, 1.0f } };
-    const int blockSizes[] = { blockSize, 5, 64, 3 };
-
-    juce::Random random (21);
-    juce::AudioBuffer<float> input, a, b;
-    float largest = 0.0f;
-    bool sawSkippedDry = false;
-
-    for (int block = 0; block < 90; ++block)
+    // Prepared for blocks of 256, and for blocks of 4, shorter than the kept inputs.
+    for (const int preparedSize : { blockSize, 4 })
     {
-        for (const auto& step : steps)
-            if (step.block == block)
-                pair.setNormalised (mixIndex, step.mix);
+        SCOPED_TRACE ("prepared for blocks of " + juce::String (preparedSize));
+        EnginePair pair { preparedSize };
+        const auto mixIndex = findParameter (*pair.optimised.processor, pair.optimised.processor->multiBandParameters.distortionMix);
+        ASSERT_GE (mixIndex, 0);
 
-        input.setSize (2, blockSizes[block % 4]);
-        fillNoise (input, random, 0.5f);
-        pair.process (input, a, b);
-        largest = juce::jmax (largest, largestDifference (a, b));
-        sawSkippedDry = sawSkippedDry || pair.optimised.processor->engine.chain.isDryPathSkipped();
+        struct Step { int block; float mix; };
+        const Step steps[] = { { 12, 0.4f }, { 30, 1.0f }, { 50, 0.0f }, { 70, 1.0f } };
+        const int blockSizes[] = { blockSize, 5, 64, 3 };
+
+        juce::Random random (21);
+        juce::AudioBuffer<float> input, a, b;
+        float largest = 0.0f;
+        bool sawSkippedDry = false;
+
+        for (int block = 0; block < 90; ++block)
+        {
+            for (const auto& step : steps)
+                if (step.block == block)
+                    pair.setNormalised (mixIndex, step.mix);
+
+            input.setSize (2, juce::jmin (preparedSize, blockSizes[block % 4]));
+            fillNoise (input, random, 0.5f);
+            pair.process (input, a, b);
+            largest = juce::jmax (largest, largestDifference (a, b));
+            sawSkippedDry = sawSkippedDry || pair.optimised.processor->engine.chain.isDryPathSkipped();
+        }
+
+        EXPECT_TRUE (sawSkippedDry);
+        EXPECT_FALSE (pair.reference.processor->engine.chain.isDryPathSkipped());
+        EXPECT_LE (largest, 1.0e-6f);
     }
-
-    EXPECT_TRUE (sawSkippedDry);
-    EXPECT_FALSE (pair.reference.processor->engine.chain.isDryPathSkipped());
-    EXPECT_LE (largest, 1.0e-6f);
 }
 
 // While Bite is 0 its delay line is not fed sample by sample; the kept input is fed in when Bite
