@@ -1,5 +1,7 @@
 #include "engine/DistortionChain.h"
 
+#include "engine/UnityGain.h"
+
 DistortionChain::DistortionChain()
 {
     inputGain.setRampDurationSeconds (rampSeconds);
@@ -177,14 +179,14 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
 
     wetRamp.advance (numSamples);
 
-    inputGain.process (context);
+    processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
     filters.processPreHighpass (context);
     processDriveCurve (context);
     filters.processPostLowpass (context);
 
     weight.process (context);
     bite.process (context);
-    compensationGain.process (context);
+    processGainUnlessUnity (compensationGain, context, skipsSilentWetPath);
     widener.process (context);
 
     // With the dry share at exactly 0 and the wet share at 1 the mix is the wet signal itself.

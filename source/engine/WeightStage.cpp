@@ -1,5 +1,7 @@
 #include "engine/WeightStage.h"
 
+#include "engine/UnityGain.h"
+
 WeightStage::WeightStage()
 {
     inputGain.setRampDurationSeconds (rampSeconds);
@@ -70,7 +72,7 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
     wetRamp.advance ((int) block.getNumSamples());
 
-    inputGain.process (context);
+    processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
     filters.processPreHighpass (context);
 
     auto oversampled = oversamplers.processSamplesUp (oversamplerIndex, block);
@@ -78,7 +80,7 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
     oversamplers.processSamplesDown (oversamplerIndex, block);
 
     filters.processPostLowpass (context);
-    compensationGain.process (context);
+    processGainUnlessUnity (compensationGain, context, skipsSilentWetPath);
 
     mixer.mixWetSamples (block);
 }
