@@ -1,18 +1,6 @@
 #include "engine/StereoFirstOrderFilter.h"
 
-namespace
-{
-    // The framework's snap-to-zero of filter states at the end of each block (Intel only).
-    inline void snapToZero (float& x) noexcept
-    {
-       #if JUCE_INTEL
-        if (! (x < -1.0e-8f || x > 1.0e-8f))
-            x = 0;
-       #else
-        juce::ignoreUnused (x);
-       #endif
-    }
-}
+#include "engine/SnapToZero.h"
 
 StereoFirstOrderFilter::StereoFirstOrderFilter (Type filterType) : type (filterType)
 {
@@ -62,7 +50,7 @@ void StereoFirstOrderFilter::process (const juce::dsp::ProcessContextReplacing<f
         processChannels<false> (left, right, block.getNumSamples());
 
     for (auto& s : states)
-        snapToZero (s);
+        snapStateToZero (s);
 }
 
 template <bool isLowpass>

@@ -1,18 +1,6 @@
 #include "engine/StereoLinkwitzRileyFilter.h"
 
-namespace
-{
-    // The framework's snap-to-zero of filter states at the end of each block (Intel only).
-    inline void snapToZero (float& x) noexcept
-    {
-       #if JUCE_INTEL
-        if (! (x < -1.0e-8f || x > 1.0e-8f))
-            x = 0;
-       #else
-        juce::ignoreUnused (x);
-       #endif
-    }
-}
+#include "engine/SnapToZero.h"
 
 StereoLinkwitzRileyFilter::StereoLinkwitzRileyFilter (Type filterType) : type (filterType)
 {
@@ -70,7 +58,7 @@ void StereoLinkwitzRileyFilter::snapStatesToZero() noexcept
 {
     for (auto& state : states)
         for (auto* s : { &state.s1, &state.s2, &state.s3, &state.s4 })
-            snapToZero (*s);
+            snapStateToZero (*s);
 }
 
 template <bool isLowpass>

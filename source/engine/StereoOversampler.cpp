@@ -1,5 +1,7 @@
 #include "engine/StereoOversampler.h"
 
+#include "engine/SnapToZero.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
  #define VRAK_STEREO_OVERSAMPLER_SSE 1
@@ -15,17 +17,6 @@ namespace
     float transitionWidthDown (size_t n) { return 0.12f * (n == 0 ? 0.5f : 1.0f); }
     float stopbandDbUp (size_t n) { return -90.0f + 10.0f * (float) n; }
     float stopbandDbDown (size_t n) { return -75.0f + 10.0f * (float) n; }
-
-    // The framework's snap-to-zero of filter states at the end of each block (Intel only).
-    inline void snapToZero (float& x) noexcept
-    {
-       #if JUCE_INTEL
-        if (! (x < -1.0e-8f || x > 1.0e-8f))
-            x = 0;
-       #else
-        juce::ignoreUnused (x);
-       #endif
-    }
 
     constexpr int lanes = 4; // left direct, right direct, left delayed, right delayed
 }
@@ -151,7 +142,7 @@ void StereoOversampler::snapStatesToZero (Stage::Chains& chains) noexcept
 {
     for (int s = 0; s < chains.directSections; ++s)
         for (auto& state : chains.states[(size_t) s])
-            snapToZero (state);
+            snapStateToZero (state);
 }
 
 //==============================================================================
