@@ -1,5 +1,7 @@
 #include "engine/StereoWidener.h"
 
+#include "engine/SnapToZero.h"
+
 StereoWidener::StereoWidener()
 {
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
@@ -24,6 +26,7 @@ void StereoWidener::prepare (const juce::dsp::ProcessSpec& spec)
 
     firstHighpass.prepare (spec);
     secondHighpass.prepare (spec);
+    highpassStates = {};
     mixer.prepare (spec);
     wetRamp.prepare (spec.sampleRate);
     silentScratch.setSize (2, (int) spec.maximumBlockSize);
@@ -33,6 +36,7 @@ void StereoWidener::reinitialise()
 {
     firstHighpass.reset();
     secondHighpass.reset();
+    highpassStates = {};
     mixer.reset();
     wetRamp.reset();
 
@@ -51,6 +55,38 @@ void StereoWidener::setWetMixProportion (float share)
     wetRamp.setTarget (wetShare);
 }
 
+void StereoWidener::processHighpasses (float* left, float* right, size_t numSamples) noexcept
+{
+    // Both banks hold second-order sections (a 150 Hz Butterworth high-pass); each step is
+    // written as the framework's filter writes it.
+    const auto* first = firstHighpass.state->getRawCoefficients();
+    const auto* second = secondHighpass.state->getRawCoefficients();
+    jassert (firstHighpass.state->getFilterOrder() == 2 && secondHighpass.state->getFilterOrder() == 2);
+
+    const auto section = [] (const float* c, std::array<float, 2>& s, float input) noexcept
+    {
+        const auto output = (input * c[0]) + s[0];
+        s[0] = (input * c[1]) - (output * c[3]) + s[1];
+        s[1] = (input * c[2]) - (output * c[4]);
+        return output;
+    };
+
+    auto firstLeft = highpassStates[0], firstRight = highpassStates[1];
+    auto secondLeft = highpassStates[2], secondRight = highpassStates[3];
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        left[i] = section (second, secondLeft, section (first, firstLeft, left[i]));
+        right[i] = section (second, secondRight, section (first, firstRight, right[i]));
+    }
+
+    highpassStates = { firstLeft, firstRight, secondLeft, secondRight };
+
+    for (auto& states : highpassStates)
+        for (auto& s : states)
+            snapStateToZero (s);
+}
+
 void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto block = context.getOutputBlock();
@@ -66,9 +102,7 @@ void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& co
         // block stays as it is; the filters and the history follow a copy of it.
         auto copy = juce::dsp::AudioBlock<float> (silentScratch).getSubBlock (0, numSamples);
         copy.copyFrom (block.getSubsetChannelBlock (0, 2));
-        const juce::dsp::ProcessContextReplacing<float> copyContext (copy);
-        firstHighpass.process (copyContext);
-        secondHighpass.process (copyContext);
+        processHighpasses (copy.getChannelPointer (0), copy.getChannelPointer (1), numSamples);
 
         const auto* left = copy.getChannelPointer (0);
         const auto* right = copy.getChannelPointer (1);
@@ -85,11 +119,19 @@ void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& co
     wetRamp.advance ((int) numSamples);
     mixer.pushDrySamples (block);
 
-    firstHighpass.process (context);
-    secondHighpass.process (context);
-
     auto* left = block.getChannelPointer (0);
     auto* right = block.getChannelPointer (1);
+
+    if (skipsSilentWetPath)
+    {
+        processHighpasses (left, right, numSamples);
+    }
+    else
+    {
+        firstHighpass.process (context);
+        secondHighpass.process (context);
+    }
+
     const auto delaySamples = getDelaySamples();
 
     for (size_t i = 0; i < numSamples; ++i)

@@ -22,7 +22,9 @@ public:
 
     // When on (the default), the output is left out while the wet share is exactly 0 and not
     // moving; the high-passes and the history still follow the signal, so the path comes back
-    // seamlessly. Off computes it all (reference).
+    // seamlessly. The high-passes then run as one loop over both banks and both channels, which
+    // computes exactly what the framework's banks compute. Off computes it all with the
+    // framework's banks (reference). Choose before processing: the two keep separate states.
     void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
 
     float getWetMixProportion() const noexcept { return wetShare; }
@@ -50,6 +52,11 @@ private:
     // Mono sums of past samples, written backwards so that writePosition + delay is the past.
     std::array<float, historySize> history {};
     FilterBank firstHighpass, secondHighpass;
+
+    // The states of both banks for the one-loop form: first bank left, right, second bank left,
+    // right; each the two states of a transposed direct form II section.
+    void processHighpasses (float* left, float* right, size_t numSamples) noexcept;
+    std::array<std::array<float, 2>, 4> highpassStates {};
     juce::dsp::DryWetMixer<float> mixer { 0 };
     WetShareRamp wetRamp;
     juce::AudioBuffer<float> silentScratch; // the filtered signal while the output is left out

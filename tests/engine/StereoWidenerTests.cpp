@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -117,4 +118,48 @@ TEST (StereoWidener, ShareZeroPassesTheInputAndHalfBlendsIt)
         ASSERT_NEAR (halfLeft[i], 0.5f * inLeft[i] + 0.5f * wetLeft[i], 1e-6f);
         ASSERT_NEAR (halfRight[i], 0.5f * inRight[i] + 0.5f * wetRight[i], 1e-6f);
     }
+}
+
+// The widener's one-loop high-passes against the framework's filter banks (the reference form):
+// identical output, bit for bit, across block sizes, through tiny signals and with the wet share
+// moving between 1 and 0 and back, which switches the left-out path on and off.
+TEST (StereoWidener, OneLoopHighpassesMatchTheFrameworkBanksBitForBit)
+{
+    juce::ScopedNoDenormals noDenormals;
+    StereoWidener fast, reference;
+    reference.setSkipsSilentWetPath (false);
+
+    for (auto* widener : { &fast, &reference })
+    {
+        widener->prepare ({ 48000.0, 512, 2 });
+        widener->reinitialise();
+    }
+
+    juce::Random random (12);
+    size_t mismatches = 0;
+    int round = 0;
+
+    for (const int n : { 512, 1, 77, 300, 4, 512, 512, 512, 512, 512, 512, 512, 512, 13, 512, 512, 512, 512, 512, 512 })
+    {
+        ++round;
+        const auto share = round < 6 ? 1.0f : (round < 14 ? 0.0f : 0.6f);
+        fast.setWetMixProportion (share);
+        reference.setWetMixProportion (share);
+
+        const auto level = round == 3 ? 1.0e-9f : 0.8f;
+        juce::AudioBuffer<float> a (2, n), b;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                a.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
+
+        b.makeCopyOf (a);
+        juce::dsp::AudioBlock<float> blockA (a), blockB (b);
+        fast.process (juce::dsp::ProcessContextReplacing<float> (blockA));
+        reference.process (juce::dsp::ProcessContextReplacing<float> (blockB));
+
+        for (int ch = 0; ch < 2; ++ch)
+            mismatches += (size_t) (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) n) != 0);
+    }
+
+    EXPECT_EQ (mismatches, 0u);
 }
