@@ -29,7 +29,10 @@ public:
     static ScaleState getScaleState();
     static void setScaleState (ScaleState newState); // lets tests start from a known state
 
+    // The same object as the base class's processor, typed as ours.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow-field")
     VrakProcessor& processor;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     VrakEditorContent content;
     juce::ComponentBoundsConstrainer constrainer;
 

@@ -66,7 +66,8 @@ namespace
         editortest::pumpMessagesUntil ([] { return false; }, 2);
     }
 
-    size_t heapInUse()
+    // Used only by the heap check, which instrumented builds leave out.
+    [[maybe_unused]] size_t heapInUse()
     {
         const auto info = mallinfo2();
         return info.uordblks + info.hblkhd;
