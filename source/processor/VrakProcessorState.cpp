@@ -76,6 +76,51 @@ void VrakProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+namespace
+{
+    // The framework reads a parameter's value text as a double and adds up the exponent's digits
+    // in an int, which overflows (undefined behaviour) for exponents of ten digits or more. Such an
+    // exponent is replaced by 999, which the framework reads as it means to read any exponent too
+    // large for a double: infinity, or 0 when negative. Every other text stays as it is.
+    juce::String withBoundedExponents (const juce::String& text)
+    {
+        constexpr int longestExponentDigits = 9;
+        auto result = text;
+
+        for (int i = result.indexOfAnyOf ("eE"); i >= 0; i = result.indexOfAnyOf ("eE", i + 1))
+        {
+            auto start = i + 1;
+
+            if (start < result.length() && (result[start] == '+' || result[start] == '-'))
+                ++start;
+
+            auto end = start;
+            while (end < result.length() && juce::CharacterFunctions::isDigit (result[end]))
+                ++end;
+
+            auto firstNonZero = start;
+            while (firstNonZero < end && result[firstNonZero] == '0')
+                ++firstNonZero;
+
+            if (end - firstNonZero > longestExponentDigits)
+                result = result.substring (0, start) + "999" + result.substring (end);
+        }
+
+        return result;
+    }
+
+    juce::ValueTree withBoundedValueExponents (const juce::ValueTree& parameterState, const juce::Identifier& valueId)
+    {
+        auto copy = parameterState.createCopy();
+
+        for (auto child : copy)
+            if (child.hasProperty (valueId) && child[valueId].isString())
+                child.setProperty (valueId, withBoundedExponents (child[valueId].toString()), nullptr);
+
+        return copy;
+    }
+}
+
 void VrakProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0)
@@ -106,7 +151,7 @@ void VrakProcessor::setStateInformation (const void* data, int sizeInBytes)
     presetName = nameEntry.hasProperty (StateIds::value) ? nameEntry[StateIds::value].toString()
                                                          : juce::String ("Error!");
 
-    parameters.replaceState (parameterState);
+    parameters.replaceState (withBoundedValueExponents (parameterState, StateIds::value));
 
     // The engine belongs to the audio thread: instead of updating it here, on the message thread,
     // while a block may be running, the restore raises the flag and the next block (or the next

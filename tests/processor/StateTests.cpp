@@ -230,3 +230,40 @@ TEST (State, RestoreReachesTheEngineBeforeTheNextBlock)
     EXPECT_FALSE (processor.isUpdatePending());
     EXPECT_FLOAT_EQ (processor.engine.getCrossoverFrequency(), 80.0f);
 }
+
+// The framework adds up a value's exponent digits in an int, which overflows for ten digits or
+// more; such exponents are read as the framework means them, like an exponent of 999: a huge
+// value for a positive one (the parameter ends at its maximum), 0 for a negative one. Shorter
+// exponents are read unchanged.
+TEST (State, ValueTextsWithHugeExponentsReadLikeAnyTooLargeExponent)
+{
+    const juce::String information =
+        "<InformationGroups><Group name=\"Information\"><Parameter id=\"presetName\" value=\"Exponent\"/></Group></InformationGroups>";
+
+    const auto restoredDrive = [&information] (const juce::String& valueText)
+    {
+        VrakProcessor processor ({});
+        const auto block = wrap ("<VRAK><state><PARAM id=\"distortionInGain\" value=\"" + valueText + "\"/></state>" + information + "</VRAK>");
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        return processor.multiBandParameters.distortionInGain->get();
+    };
+
+    struct Case { const char* text; const char* sameAs; };
+    const Case cases[] = {
+        { "1E8888888888", "1e999" },
+        { "1088888888888888888E88888888888(888.0", "1088888888888888888E999(888.0" },
+        { "2.5e-00000000000000012345678901", "2.5e-999" },
+        { "-3e+44444444444444", "-3e+999" },
+        { "1.25e1", "12.5" },
+        { "4e0000000000001", "40" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (restoredDrive (c.text), restoredDrive (c.sameAs));
+    }
+
+    EXPECT_FLOAT_EQ (restoredDrive ("1E8888888888"), 40.0f);
+    EXPECT_FLOAT_EQ (restoredDrive ("1.25e1"), 12.5f);
+}
