@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <vector>
 
 namespace
@@ -45,28 +46,35 @@ TEST (BiteStage, DelayFiguresFollowTheWholeHertzRate)
 }
 
 // An impulse fully wet: nothing can come out before the shortest delay (280.32 samples, less
-// the two samples the third-order Lagrange reader reaches ahead), and the copy does arrive.
+// the two samples the third-order Lagrange reader reaches ahead), and the copy does arrive. How much
+// of it the jittered reads pick up depends on the draws, so the generator starts from fixed seeds.
 TEST (BiteStage, ImpulseArrivesWithinTheJitterWindow)
 {
-    BiteStage bite;
-    bite.prepare ({ 48000.0, 64, 2 });
-    bite.reset();
-    bite.setWetMixProportion (1.0f);
-
-    std::vector<float> left (2000, 0.0f), right (2000, 0.0f);
-    left[0] = right[0] = 1.0f;
-    runBite (bite, left, right, 64);
-
-    for (size_t i = 0; i < 278; ++i)
+    for (const juce::int64 seed : { 1234567, 42, 2026 })
     {
-        ASSERT_EQ (left[i], 0.0f) << i;
-        ASSERT_EQ (right[i], 0.0f) << i;
-    }
+        SCOPED_TRACE (seed);
+        BiteStage bite;
+        bite.setRandomSeed (seed);
+        bite.prepare ({ 48000.0, 64, 2 });
+        bite.reset();
+        bite.setWetMixProportion (1.0f);
 
-    float energyInWindow = 0.0f;
-    for (size_t i = 278; i < 492; ++i)
-        energyInWindow += left[i] * left[i] + right[i] * right[i];
-    EXPECT_GT (energyInWindow, 0.01f);
+        std::vector<float> left (2000, 0.0f), right (2000, 0.0f);
+        left[0] = right[0] = 1.0f;
+        runBite (bite, left, right, 64);
+
+        for (size_t i = 0; i < 278; ++i)
+        {
+            ASSERT_EQ (left[i], 0.0f) << i;
+            ASSERT_EQ (right[i], 0.0f) << i;
+        }
+
+        float energyInWindow = 0.0f;
+        for (size_t i = 278; i < 492; ++i)
+            energyInWindow += left[i] * left[i] + right[i] * right[i];
+        EXPECT_GT (energyInWindow, 0.01f);
+        std::cout << "[ energy   ] seed " << seed << ": " << energyInWindow << "\n";
+    }
 }
 
 // A constant input reaches the wet path as a constant delayed copy, which the high-pass removes.
