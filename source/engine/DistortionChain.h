@@ -85,7 +85,10 @@ private:
     // line when the share starts to move, so that it then holds what it would have held anyway.
     void resumeDryPath() noexcept;
     void keepDryTail (const juce::dsp::AudioBlock<float>& block) noexcept;
-    static constexpr int dryTailLength = maximumWetLatency + 1; // the dry delay line's whole length
+    // The mixer's dry line interpolates with a first-order all-pass, whose state forgets its past
+    // by a factor of at most 0.236 a sample: 32 samples bring it within far less than a float ulp
+    // of where it would have been, and cover the line's 11 slots.
+    static constexpr int dryTailLength = 32;
     juce::AudioBuffer<float> dryTail { 2, dryTailLength };
     juce::AudioBuffer<float> dryTailDiscard { 2, dryTailLength };
     int dryTailSamples = 0;
