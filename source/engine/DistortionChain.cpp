@@ -116,7 +116,6 @@ void DistortionChain::setSkipsSilentWetPaths (bool shouldSkip) noexcept
 
 void DistortionChain::setUsesReferenceLoops (bool shouldUse) noexcept
 {
-    oversamplers.setUsesFrameworkLoops (shouldUse);
     shapers.setUsesVectorTanh (! shouldUse);
     filters.setUsesReferenceLoops (shouldUse);
     weight.setUsesReferenceLoops (shouldUse);
@@ -126,9 +125,10 @@ void DistortionChain::processDriveCurve (const juce::dsp::ProcessContextReplacin
 {
     auto block = context.getOutputBlock();
 
-    auto oversampled = oversamplers.processSamplesUp (oversamplerIndex, block);
+    auto& oversampler = oversamplers.get (oversamplerIndex);
+    auto oversampled = oversampler.processSamplesUp (block);
     shapers.apply (oversampled, shaperIndex);
-    oversamplers.processSamplesDown (oversamplerIndex, block);
+    oversampler.processSamplesDown (block);
 }
 
 void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& context)

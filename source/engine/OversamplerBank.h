@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/StereoOversampler.h"
-
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -9,11 +7,6 @@
 // The six oversampling configurations a drive stage can choose from, all built at construction
 // and all prepared together, so switching between them on the audio thread costs nothing.
 // Index: 0 "2X", 1 "4X", 2 "8X", 3-5 the same factors with an integer latency.
-//
-// Each configuration is a juce::dsp::Oversampling<float>, which defines the filters and the
-// latency, and a StereoOversampler with the same filters that computes the identical result for
-// both channels at once. The stereo loops run by default; the framework's own loops are kept as
-// the reference for tests.
 class OversamplerBank
 {
 public:
@@ -31,13 +24,6 @@ public:
     Oversampler& get (int index) noexcept;
     const Oversampler& get (int index) const noexcept;
 
-    // Up-sampling and down-sampling of a two-channel block with configuration `index`, through
-    // the stereo loops or the framework's.
-    juce::dsp::AudioBlock<float> processSamplesUp (int index, const juce::dsp::AudioBlock<const float>& block) noexcept;
-    void processSamplesDown (int index, juce::dsp::AudioBlock<float>& block) noexcept;
-
-    void setUsesFrameworkLoops (bool shouldUseFrameworkLoops) noexcept { usesFrameworkLoops = shouldUseFrameworkLoops; }
-
     static size_t factorExponentForIndex (int index) noexcept { return (size_t) (index % 3) + 1; }
     static bool usesIntegerLatencyForIndex (int index) noexcept { return index >= 3; }
 
@@ -47,8 +33,6 @@ private:
     static int clampIndex (int index) noexcept { return juce::jlimit (0, numConfigurations - 1, index); }
 
     std::array<Oversampler, numConfigurations> oversamplers;
-    std::array<StereoOversampler, numConfigurations> stereoOversamplers;
-    bool usesFrameworkLoops = false;
 
     JUCE_DECLARE_NON_COPYABLE (OversamplerBank)
 };

@@ -75,9 +75,9 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
     processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
     filters.processPreHighpass (context);
 
-    auto oversampled = oversamplers.processSamplesUp (oversamplerIndex, block);
+    auto oversampled = oversampler.processSamplesUp (block);
     shapers.apply (oversampled, shaperIndex);
-    oversamplers.processSamplesDown (oversamplerIndex, block);
+    oversampler.processSamplesDown (block);
 
     filters.processPostLowpass (context);
     processGainUnlessUnity (compensationGain, context, skipsSilentWetPath);

@@ -33,11 +33,10 @@ public:
     void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
 
-    // Off (the default) runs the oversamplers' stereo loops and a tanh curve over whole blocks;
-    // on, the framework's loops and the curve sample by sample (reference).
+    // Off (the default) runs the filters' stereo loops and a tanh curve over whole blocks; on,
+    // the framework's loops and the curve sample by sample (reference).
     void setUsesReferenceLoops (bool shouldUse) noexcept
     {
-        oversamplers.setUsesFrameworkLoops (shouldUse);
         shapers.setUsesVectorTanh (! shouldUse);
         filters.setUsesReferenceLoops (shouldUse);
     }
