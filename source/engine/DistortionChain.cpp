@@ -11,7 +11,6 @@ DistortionChain::DistortionChain()
 
 void DistortionChain::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    maximumBlockSize = juce::jmax ((size_t) 1, (size_t) spec.maximumBlockSize);
     oversamplers.prepare (spec.maximumBlockSize);
     weight.prepare (spec);
     widener.prepare (spec);
@@ -22,6 +21,7 @@ void DistortionChain::prepare (const juce::dsp::ProcessSpec& spec)
     inputGain.prepare (spec);
     compensationGain.prepare (spec);
     mixer.prepare (spec);
+    dryLine.prepare (spec);
     wetRamp.prepare (spec.sampleRate);
 }
 
@@ -39,8 +39,8 @@ void DistortionChain::reset()
     compensationGain.reset();
     mixer.reset();
     wetRamp.reset();
+    dryLine.reset();
     dryPathSkipped = false;
-    dryTailSamples = 0;
 }
 
 void DistortionChain::setWetMixProportion (float share)
@@ -56,51 +56,13 @@ void DistortionChain::setWetMixProportion (float share)
     wetRamp.setTarget (wetShare);
 }
 
-void DistortionChain::keepDryTail (const juce::dsp::AudioBlock<float>& block) noexcept
-{
-    const auto numSamples = (int) block.getNumSamples();
-    const auto numChannels = juce::jmin ((int) block.getNumChannels(), dryTail.getNumChannels());
-    const auto fresh = juce::jmin (numSamples, dryTailLength);
-    const auto kept = juce::jmin (dryTailSamples, dryTailLength - fresh);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* tail = dryTail.getWritePointer (ch);
-        // Oldest first: move the kept samples to the front, then append the newest ones.
-        std::memmove (tail, tail + dryTailSamples - kept, sizeof (float) * (size_t) kept);
-        std::memcpy (tail + kept, block.getChannelPointer ((size_t) ch) + numSamples - fresh, sizeof (float) * (size_t) fresh);
-    }
-
-    dryTailSamples = kept + fresh;
-    dryTailChannels = (size_t) numChannels;
-}
-
 void DistortionChain::resumeDryPath() noexcept
 {
     if (! dryPathSkipped)
         return;
 
     dryPathSkipped = false;
-
-    if (dryTailSamples == 0)
-        return;
-
-    // Feed the kept inputs through the dry line and take them out of the mixer again; with the
-    // wet share standing at 1 the mixer's volumes do not move. The mixer holds at most one
-    // prepared block at a time, so the refill goes in pieces of that size.
-    const auto numChannels = dryTailChannels;
-    const auto all = juce::dsp::AudioBlock<float> (dryTail).getSubsetChannelBlock (0, numChannels).getSubBlock (0, (size_t) dryTailSamples);
-
-    for (size_t start = 0; start < all.getNumSamples(); start += maximumBlockSize)
-    {
-        const auto length = juce::jmin (maximumBlockSize, all.getNumSamples() - start);
-        auto discard = juce::dsp::AudioBlock<float> (dryTailDiscard).getSubsetChannelBlock (0, numChannels).getSubBlock (0, length);
-        mixer.pushDrySamples (all.getSubBlock (start, length));
-        discard.clear();
-        mixer.mixWetSamples (discard);
-    }
-
-    dryTailSamples = 0;
+    dryLine.refill (mixer, getLatencyInSamples());
 }
 
 void DistortionChain::setSkipsSilentWetPaths (bool shouldSkip) noexcept
@@ -140,10 +102,11 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
     const auto numSamples = (int) block.getNumSamples();
     const bool dryIsSilent = skipsSilentWetPath && wetRamp.isFull() && block.getNumChannels() <= OversamplerBank::numChannels;
 
+    dryLine.keep (block);
+
     if (dryIsSilent)
     {
         dryPathSkipped = true;
-        keepDryTail (block);
     }
     else
     {

@@ -2,6 +2,7 @@
 
 #include "engine/BiteStage.h"
 #include "engine/DriveFilterPair.h"
+#include "engine/MixerDryLine.h"
 #include "engine/OversamplerBank.h"
 #include "engine/StereoWidener.h"
 #include "engine/Waveshapers.h"
@@ -81,19 +82,11 @@ private:
     bool wetPathSkipped = false;
 
     // While the wet share is exactly 1 the mixer's dry signal is multiplied by 0, so it is neither
-    // delayed nor mixed. The last inputs are kept instead: enough to refill the mixer's dry delay
-    // line when the share starts to move, so that it then holds what it would have held anyway.
+    // delayed nor mixed. The dry line remembers the last inputs instead, enough to refill the
+    // mixer's own line when the share starts to move, so that it then holds what it would have
+    // held anyway.
     void resumeDryPath() noexcept;
-    void keepDryTail (const juce::dsp::AudioBlock<float>& block) noexcept;
-    // The mixer's dry line interpolates with a first-order all-pass, whose state forgets its past
-    // by a factor of at most 0.236 a sample: 32 samples bring it within far less than a float ulp
-    // of where it would have been, and cover the line's 11 slots.
-    static constexpr int dryTailLength = 32;
-    juce::AudioBuffer<float> dryTail { 2, dryTailLength };
-    juce::AudioBuffer<float> dryTailDiscard { 2, dryTailLength };
-    int dryTailSamples = 0;
-    size_t maximumBlockSize = 1;
-    size_t dryTailChannels = 0;
+    MixerDryLine dryLine;
     bool dryPathSkipped = false;
 
     float wetShare = 1.0f;

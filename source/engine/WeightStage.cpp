@@ -18,6 +18,7 @@ void WeightStage::prepare (const juce::dsp::ProcessSpec& spec)
     inputGain.prepare (spec);
     compensationGain.prepare (spec);
     mixer.prepare (spec);
+    dryLine.prepare (spec);
     wetRamp.prepare (spec.sampleRate);
 }
 
@@ -28,6 +29,8 @@ void WeightStage::reset()
     inputGain.reset();
     compensationGain.reset();
     mixer.reset();
+    dryLine.reset();
+    mixerLeftOut = false;
     wetRamp.reset();
 }
 
@@ -36,9 +39,24 @@ void WeightStage::resetOversamplers() noexcept
     oversamplers.reset();
 }
 
+void WeightStage::resumeMixer() noexcept
+{
+    if (! mixerLeftOut)
+        return;
+
+    mixerLeftOut = false;
+    dryLine.refill (mixer, getLatencyInSamples());
+}
+
 void WeightStage::setWetMixProportion (float share)
 {
     wetShare = juce::jlimit (0.0f, 1.0f, share);
+
+    // The mixer's line is refilled while its volumes still stand at a wet share of 0, so that
+    // consuming the refill does not move them.
+    if (wetShare != 0.0f)
+        resumeMixer();
+
     mixer.setWetMixProportion (wetShare);
     wetRamp.setTarget (wetShare);
 }
@@ -47,13 +65,31 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
 {
     auto block = context.getOutputBlock();
     auto& oversampler = oversamplers.get (oversamplerIndex);
+    const auto latency = oversampler.getLatencyInSamples();
 
-    mixer.setWetLatency (oversampler.getLatencyInSamples());
+    if (skipsSilentWetPath && wetRamp.isSilent() && block.getNumChannels() == 2)
+    {
+        // The wet path would be multiplied by 0: only the delayed dry signal comes out, and
+        // the mixer would only copy it.
+        wetPathSkipped = true;
+
+        if (! mixerLeftOut)
+        {
+            mixerLeftOut = true;
+            dryLine.settle (latency);
+        }
+
+        dryLine.delay (block, latency);
+        return;
+    }
+
+    resumeMixer();
+    dryLine.keep (block);
+    mixer.setWetLatency (latency);
     mixer.pushDrySamples (block);
 
     if (skipsSilentWetPath && wetRamp.isSilent())
     {
-        // The wet path would be multiplied by 0: only the delayed dry signal comes out.
         wetPathSkipped = true;
         block.clear();
         mixer.mixWetSamples (block);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DriveFilterPair.h"
+#include "engine/MixerDryLine.h"
 #include "engine/OversamplerBank.h"
 #include "engine/Waveshapers.h"
 #include "engine/WetShareRamp.h"
@@ -30,8 +31,15 @@ public:
     // When on (the default), the wet path is left out while its share is exactly 0 and not
     // moving; the dry signal still runs through the mixer's latency delay. Off computes it
     // all, as the reference for tests.
-    void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
+    void setSkipsSilentWetPath (bool shouldSkip) noexcept
+    {
+        if (! shouldSkip)
+            resumeMixer();
+
+        skipsSilentWetPath = shouldSkip;
+    }
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
+    bool isMixerLeftOut() const noexcept { return mixerLeftOut; }
 
     // Off (the default) runs the filters' stereo loops and a tanh curve over whole blocks; on,
     // the framework's loops and the curve sample by sample (reference).
@@ -66,6 +74,12 @@ private:
     ShaperSlots shapers { shapeAbs };
     bool skipsSilentWetPath = true;
     bool wetPathSkipped = false;
+
+    // While the wet path is left out, the mixer is too: its dry line's output is computed here,
+    // and the mixer's own line is refilled when the wet share starts to move.
+    MixerDryLine dryLine;
+    bool mixerLeftOut = false;
+    void resumeMixer() noexcept;
 
     float wetShare = 1.0f;
 

@@ -68,8 +68,8 @@ namespace
     }
 }
 
-// With the defaults, Weight, Bite and Stereo are 0, so their wet paths are left out; Mix 0
-// leaves out the whole distortion wet path.
+// With the defaults, Weight, Bite and Stereo are 0, so their wet paths are left out (the weight
+// stage's mixer with it); Mix 0 leaves out the whole distortion wet path.
 TEST (WetPathSkip, DefaultsAndMixZeroLeaveOutTheSilentPaths)
 {
     EnginePair pair;
@@ -84,11 +84,13 @@ TEST (WetPathSkip, DefaultsAndMixZeroLeaveOutTheSilentPaths)
 
     const auto& chain = pair.optimised.processor->engine.chain;
     EXPECT_TRUE (chain.getWeightStage().isWetPathSkipped());
+    EXPECT_TRUE (chain.getWeightStage().isMixerLeftOut());
     EXPECT_TRUE (chain.getBiteStage().isWetPathSkipped());
     EXPECT_FALSE (chain.isWetPathSkipped());
 
     const auto& referenceChain = pair.reference.processor->engine.chain;
     EXPECT_FALSE (referenceChain.getWeightStage().isWetPathSkipped());
+    EXPECT_FALSE (referenceChain.getWeightStage().isMixerLeftOut());
     EXPECT_FALSE (referenceChain.getBiteStage().isWetPathSkipped());
 
     PreparedProcessor::set (*pair.optimised.processor->multiBandParameters.distortionMix, 0.0f);
