@@ -146,21 +146,20 @@ TEST (WetPathSkip, SteadyStateMatchesTheReferenceForEverySetting)
 
 // Switching a stage on and off while a tone plays: the stage's path resumes from rest under the
 // mixer's ramp, so the output never jumps further from one sample to the next than the
-// reference's output or the input itself does.
+// reference's output or the input itself does, and once the ramp has ended it is the reference's.
 TEST (WetPathSkip, SwitchingAStageOnAndOffMakesNoClick)
 {
     struct Case
     {
         const char* name;
         juce::RangedAudioParameter* (*parameter) (VrakProcessor&);
-        bool keepsAllState; // the path's filters and history follow the signal while left out
     };
 
     const Case cases[] = {
-        { "Mix", [] (VrakProcessor& p) -> juce::RangedAudioParameter* { return p.multiBandParameters.distortionMix; }, false },
-        { "Weight", [] (VrakProcessor& p) -> juce::RangedAudioParameter* { return p.weightParameters.weightInGain; }, false },
-        { "Bite", [] (VrakProcessor& p) -> juce::RangedAudioParameter* { return p.multiBandParameters.biteMix; }, false },
-        { "Stereo", [] (VrakProcessor& p) -> juce::RangedAudioParameter* { return p.multiBandParameters.stereoMix; }, true },
+        { "Mix", [] (VrakProcessor& p) -> juce::RangedAudioParameter* { return p.multiBandParameters.distortionMix; } },
+        { "Weight", [] (VrakProcessor& p) -> juce::RangedAudioParameter* { return p.weightParameters.weightInGain; } },
+        { "Bite", [] (VrakProcessor& p) -> juce::RangedAudioParameter* { return p.multiBandParameters.biteMix; } },
+        { "Stereo", [] (VrakProcessor& p) -> juce::RangedAudioParameter* { return p.multiBandParameters.stereoMix; } },
     };
 
     for (const auto& c : cases)
@@ -174,7 +173,7 @@ TEST (WetPathSkip, SwitchingAStageOnAndOffMakesNoClick)
         const float settings[] = { 0.0f, 1.0f, 0.0f, 0.7f, 0.0f };
         juce::AudioBuffer<float> input (2, blockSize), a, b;
         float previousInput[2] {}, previousA[2] {}, previousB[2] {};
-        float inputJump = 0.0f, optimisedJump = 0.0f, referenceJump = 0.0f, difference = 0.0f;
+        float inputJump = 0.0f, optimisedJump = 0.0f, referenceJump = 0.0f, settledDifference = 0.0f;
         int phase = 0;
 
         for (const auto setting : settings)
@@ -191,7 +190,11 @@ TEST (WetPathSkip, SwitchingAStageOnAndOffMakesNoClick)
                 }
 
                 pair.process (input, a, b);
-                difference = juce::jmax (difference, largestDifference (a, b));
+
+                // A path that comes back starts from rest under its mixer's ramp from 0; 0.1 s
+                // later (ramp 0.05 s) it must compute what the reference computes.
+                if (block >= 20)
+                    settledDifference = juce::jmax (settledDifference, largestDifference (a, b));
 
                 for (int ch = 0; ch < 2; ++ch)
                 {
@@ -212,10 +215,7 @@ TEST (WetPathSkip, SwitchingAStageOnAndOffMakesNoClick)
         EXPECT_LE (optimisedJump, juce::jmax (inputJump, referenceJump) * 1.01f)
             << "input " << inputJump << ", reference " << referenceJump;
 
-        if (c.keepsAllState)
-        {
-            EXPECT_LE (difference, 1.0e-6f) << "the return is not seamless";
-        }
+        EXPECT_LE (settledDifference, 1.0e-6f);
     }
 }
 
