@@ -25,68 +25,139 @@ namespace
         // 2^n for whole n in the normal range, built in the exponent field.
         static F powerOfTwo (I n) noexcept { return V::asFloat (V::shiftExponent (V::addI (n, V::setI (0x7f)))); }
 
-        // exp(x) - 1 for the arguments tanh asks for: 2|x| in [2, 44) and -2|x| in (-2, 0). The
-        // library's branches for other arguments (k = 1, below -27 ln2, overflow) are left out.
-        static F expm1 (F x) noexcept
-        {
-            const auto one = V::set (1.0f);
-            const auto bits = V::asBits (x);
-            const auto hx = V::andI (bits, V::setI (0x7fffffff));
-            const auto negative = V::asFloat (V::lessI (bits, V::setI (0)));
+        static constexpr float ln2Hi = 6.9313812256e-01f, ln2Lo = 9.0580006145e-06f, invLn2 = 1.4426950216e+00f;
 
-            constexpr float ln2Hi = 6.9313812256e-01f, ln2Lo = 9.0580006145e-06f, invLn2 = 1.4426950216e+00f;
+        // Argument reduction x = k ln2 + r for the general k, with r held as hi - lo.
+        struct Reduction
+        {
+            I k;
+            F hi, lo;
+        };
+
+        static Reduction reduceGeneral (F x, F half) noexcept
+        {
+            const auto k = V::truncate (V::add (V::mul (V::set (invLn2), x), half));
+            const auto t = V::toFloat (k);
+            return { k, V::sub (x, V::mul (t, V::set (ln2Hi))), V::mul (t, V::set (ln2Lo)) };
+        }
+
+        // The polynomial on the primary range: the correction e for the reduced argument xr,
+        // and hxs = xr^2 / 2.
+        struct Primary
+        {
+            F hxs, e;
+        };
+
+        static Primary primary (F xr) noexcept
+        {
             constexpr float q1 = -3.3333335072e-02f, q2 = 1.5873016091e-03f, q3 = -7.9365076090e-05f,
                             q4 = 4.0082177293e-06f, q5 = -2.0109921195e-07f;
 
-            // Argument reduction: x = k ln2 + r, with r held as hi - lo and c its rounding error.
-            const auto beyondHalfLn2 = V::greaterI (hx, V::setI (0x3eb17218));
-            const auto nearOne = V::andI (beyondHalfLn2, V::lessI (hx, V::setI (0x3f851592))); // k = +-1
-            const auto tiny = V::lessI (hx, V::setI (0x33000000));                              // |x| < 2^-25
-
-            const auto kGeneral = V::truncate (V::add (V::mul (V::set (invLn2), x), V::select (negative, V::set (-0.5f), V::set (0.5f))));
-            const auto tGeneral = V::toFloat (kGeneral);
-            const auto hiGeneral = V::sub (x, V::mul (tGeneral, V::set (ln2Hi)));
-            const auto loGeneral = V::mul (tGeneral, V::set (ln2Lo));
-
-            const auto hiNear = V::select (negative, V::add (x, V::set (ln2Hi)), V::sub (x, V::set (ln2Hi)));
-            const auto loNear = V::select (negative, V::set (-ln2Lo), V::set (ln2Lo));
-            const auto kNear = V::selectI (V::asBits (negative), V::setI (-1), V::setI (1));
-
-            const auto hi = V::select (V::asFloat (nearOne), hiNear, hiGeneral);
-            const auto lo = V::select (V::asFloat (nearOne), loNear, loGeneral);
-            const auto reduced = V::sub (hi, lo);
-            const auto c = V::sub (V::sub (hi, reduced), lo);
-
-            const auto xr = V::select (V::asFloat (beyondHalfLn2), reduced, x);
-            const auto k = V::andI (beyondHalfLn2, V::selectI (nearOne, kNear, kGeneral));
-
-            // The polynomial on the primary range.
             const auto hfx = V::mul (V::set (0.5f), xr);
             const auto hxs = V::mul (xr, hfx);
             auto poly = V::add (V::set (q4), V::mul (hxs, V::set (q5)));
             poly = V::add (V::set (q3), V::mul (hxs, poly));
             poly = V::add (V::set (q2), V::mul (hxs, poly));
             poly = V::add (V::set (q1), V::mul (hxs, poly));
-            const auto r1 = V::add (one, V::mul (hxs, poly));
+            const auto r1 = V::add (V::set (1.0f), V::mul (hxs, poly));
             const auto t = V::sub (V::set (3.0f), V::mul (r1, hfx));
-            const auto e = V::mul (hxs, V::div (V::sub (r1, t), V::sub (V::set (6.0f), V::mul (xr, t))));
+            return { hxs, V::mul (hxs, V::div (V::sub (r1, t), V::sub (V::set (6.0f), V::mul (xr, t)))) };
+        }
 
-            const auto resultK0 = V::sub (xr, V::sub (V::mul (xr, e), hxs));
+        // The library's results for each k, from xr, its rounding error c and the polynomial.
+        static F resultK0 (F xr, const Primary& p) noexcept { return V::sub (xr, V::sub (V::mul (xr, p.e), p.hxs)); }
+        static F correctedE (F xr, F c, const Primary& p) noexcept { return V::sub (V::sub (V::mul (xr, V::sub (p.e, c)), c), p.hxs); }
+        static F resultKMinus1 (F xr, F ek) noexcept { return V::sub (V::mul (V::set (0.5f), V::sub (xr, ek)), V::set (0.5f)); }
+        static F resultFar (F xr, F ek, I k) noexcept { return V::sub (scaleByPowerOfTwo (V::sub (V::set (1.0f), V::sub (ek, xr)), k), V::set (1.0f)); }
 
-            const auto ek = V::sub (V::sub (V::mul (xr, V::sub (e, c)), c), hxs);
-            const auto resultKMinus1 = V::sub (V::mul (V::set (0.5f), V::sub (xr, ek)), V::set (0.5f));
+        static F resultBelow23 (F xr, F ek, I k, F powMinusK) noexcept
+        {
+            return scaleByPowerOfTwo (V::sub (V::sub (V::set (1.0f), powMinusK), V::sub (ek, xr)), k);
+        }
 
+        static F resultFrom23 (F xr, F ek, I k, F powMinusK) noexcept
+        {
+            return scaleByPowerOfTwo (V::add (V::sub (xr, V::add (ek, powMinusK)), V::set (1.0f)), k);
+        }
+
+        // exp(x) - 1 for the arguments tanh asks for: 2|x| in [2, 44) and -2|x| in (-2, 0). The
+        // library's branches for other arguments (k = 1, below -27 ln2, overflow) are left out.
+        static F expm1 (F x) noexcept
+        {
+            const auto bits = V::asBits (x);
+            const auto hx = V::andI (bits, V::setI (0x7fffffff));
+            const auto negative = V::asFloat (V::lessI (bits, V::setI (0)));
+
+            const auto beyondHalfLn2 = V::greaterI (hx, V::setI (0x3eb17218));
+            const auto nearOne = V::andI (beyondHalfLn2, V::lessI (hx, V::setI (0x3f851592))); // k = +-1
+            const auto tiny = V::lessI (hx, V::setI (0x33000000));                              // |x| < 2^-25
+
+            const auto general = reduceGeneral (x, V::select (negative, V::set (-0.5f), V::set (0.5f)));
+
+            const auto hiNear = V::select (negative, V::add (x, V::set (ln2Hi)), V::sub (x, V::set (ln2Hi)));
+            const auto loNear = V::select (negative, V::set (-ln2Lo), V::set (ln2Lo));
+            const auto kNear = V::selectI (V::asBits (negative), V::setI (-1), V::setI (1));
+
+            const auto hi = V::select (V::asFloat (nearOne), hiNear, general.hi);
+            const auto lo = V::select (V::asFloat (nearOne), loNear, general.lo);
+            const auto reduced = V::sub (hi, lo);
+            const auto c = V::sub (V::sub (hi, reduced), lo);
+
+            const auto xr = V::select (V::asFloat (beyondHalfLn2), reduced, x);
+            const auto k = V::andI (beyondHalfLn2, V::selectI (nearOne, kNear, general.k));
+
+            const auto p = primary (xr);
+            const auto ek = correctedE (xr, c, p);
             const auto powMinusK = powerOfTwo (V::subI (V::setI (0), k)); // 2^-k
-            const auto resultFar = V::sub (scaleByPowerOfTwo (V::sub (one, V::sub (ek, xr)), k), one);
-            const auto resultBelow23 = scaleByPowerOfTwo (V::sub (V::sub (one, powMinusK), V::sub (ek, xr)), k);
-            const auto resultFrom23 = scaleByPowerOfTwo (V::add (V::sub (xr, V::add (ek, powMinusK)), one), k);
 
-            auto result = resultFrom23;
-            result = V::select (V::asFloat (V::lessI (k, V::setI (23))), resultBelow23, result);
-            result = V::select (V::asFloat (V::orI (V::lessI (k, V::setI (-1)), V::greaterI (k, V::setI (56)))), resultFar, result);
-            result = V::select (V::asFloat (V::equalI (k, V::setI (-1))), resultKMinus1, result);
-            result = V::select (V::asFloat (V::equalI (k, V::setI (0))), resultK0, result);
+            auto result = resultFrom23 (xr, ek, k, powMinusK);
+            result = V::select (V::asFloat (V::lessI (k, V::setI (23))), resultBelow23 (xr, ek, k, powMinusK), result);
+            result = V::select (V::asFloat (V::orI (V::lessI (k, V::setI (-1)), V::greaterI (k, V::setI (56)))), resultFar (xr, ek, k), result);
+            result = V::select (V::asFloat (V::equalI (k, V::setI (-1))), resultKMinus1 (xr, ek), result);
+            result = V::select (V::asFloat (V::equalI (k, V::setI (0))), resultK0 (xr, p), result);
             return V::select (V::asFloat (tiny), x, result);
+        }
+
+        // expm1 as above for x in (-2, -2^-25]: k is 0, -1 (near one), -2 or -3, so only three
+        // of the library's results can occur. The same operations for those lanes.
+        static F expm1Below (F x) noexcept
+        {
+            const auto hx = V::andI (V::asBits (x), V::setI (0x7fffffff));
+            const auto beyondHalfLn2 = V::greaterI (hx, V::setI (0x3eb17218));
+            const auto nearOne = V::andI (beyondHalfLn2, V::lessI (hx, V::setI (0x3f851592)));
+
+            const auto general = reduceGeneral (x, V::set (-0.5f));
+            const auto hi = V::select (V::asFloat (nearOne), V::add (x, V::set (ln2Hi)), general.hi);
+            const auto lo = V::select (V::asFloat (nearOne), V::set (-ln2Lo), general.lo);
+            const auto reduced = V::sub (hi, lo);
+            const auto c = V::sub (V::sub (hi, reduced), lo);
+
+            const auto xr = V::select (V::asFloat (beyondHalfLn2), reduced, x);
+            const auto k = V::andI (beyondHalfLn2, V::selectI (nearOne, V::setI (-1), general.k));
+
+            const auto p = primary (xr);
+            const auto ek = correctedE (xr, c, p);
+
+            auto result = resultFar (xr, ek, k);
+            result = V::select (V::asFloat (V::equalI (k, V::setI (-1))), resultKMinus1 (xr, ek), result);
+            return V::select (V::asFloat (V::equalI (k, V::setI (0))), resultK0 (xr, p), result);
+        }
+
+        // expm1 as above for x in [2, 44): always the general reduction, with k from 3 to 63.
+        static F expm1Above (F x) noexcept
+        {
+            const auto general = reduceGeneral (x, V::set (0.5f));
+            const auto reduced = V::sub (general.hi, general.lo);
+            const auto c = V::sub (V::sub (general.hi, reduced), general.lo);
+            const auto k = general.k;
+
+            const auto p = primary (reduced);
+            const auto ek = correctedE (reduced, c, p);
+            const auto powMinusK = powerOfTwo (V::subI (V::setI (0), k));
+
+            auto result = resultFrom23 (reduced, ek, k, powMinusK);
+            result = V::select (V::asFloat (V::lessI (k, V::setI (23))), resultBelow23 (reduced, ek, k, powMinusK), result);
+            return V::select (V::asFloat (V::greaterI (k, V::setI (56))), resultFar (reduced, ek, k), result);
         }
 
         static F tanh (F x) noexcept
@@ -96,6 +167,22 @@ namespace
             const auto ix = V::andI (bits, V::setI (0x7fffffff));
             const auto negative = V::asFloat (V::lessI (bits, V::setI (0)));
             const auto magnitude = V::asFloat (ix);
+
+            // Most blocks of a signal keep every lane in one of two ranges, where the library
+            // takes fewer of its branches: 2^-26 <= |x| < 1 and 1 <= |x| < 22.
+            if (V::allLanes (V::andI (V::greaterI (ix, V::setI (0x327fffff)), V::lessI (ix, V::setI (0x3f800000)))))
+            {
+                const auto t = expm1Below (V::mul (V::set (-2.0f), magnitude));
+                const auto z = V::div (V::xorF (t, signBit), V::add (t, two));
+                return V::select (negative, V::xorF (z, signBit), z);
+            }
+
+            if (V::allLanes (V::andI (V::greaterI (ix, V::setI (0x3f7fffff)), V::lessI (ix, V::setI (0x41b00000)))))
+            {
+                const auto t = expm1Above (V::mul (two, magnitude));
+                const auto z = V::sub (one, V::div (two, V::add (t, two)));
+                return V::select (negative, V::xorF (z, signBit), z);
+            }
 
             const auto atLeastOne = V::asFloat (V::greaterI (ix, V::setI (0x3f7fffff)));
             const auto t = expm1 (V::select (atLeastOne, V::mul (two, magnitude), V::mul (V::set (-2.0f), magnitude)));

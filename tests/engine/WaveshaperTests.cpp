@@ -144,37 +144,54 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
         variants.push_back ({ "AVX2", vectorTanhAvx2 });
    #endif
 
+    // Neighbouring patterns mostly share a range, which the block form computes with fewer
+    // branches. A second pass puts 30 (beyond every such range) into every fourth lane, so that
+    // no group of four or eight lanes is in one range and every value takes the general path.
+    std::vector<float> mixed;
+    mixed.reserve (input.size() + input.size() / 3 + 4);
+
+    for (std::size_t i = 0; i < input.size(); ++i)
+    {
+        if (mixed.size() % 4 == 3)
+            mixed.push_back (30.0f);
+
+        mixed.push_back (input[i]);
+    }
+
     for (const auto& variant : variants)
         for (const bool flushDenormals : { false, true })
-        {
-            SCOPED_TRACE (juce::String (variant.name) + (flushDenormals ? ", flush-to-zero on" : ", flush-to-zero off"));
-            juce::FloatVectorOperations::disableDenormalisedNumberSupport (flushDenormals);
-
-            auto output = input;
-            variant.function (output.data(), output.size());
-
-            std::size_t differing = 0, beyondTwoUlp = 0, nanMismatches = 0;
-
-            for (std::size_t i = 0; i < input.size(); ++i)
+            for (const auto* values : { &input, &mixed })
             {
-                const auto expected = std::tanh (input[i]);
+                SCOPED_TRACE (juce::String (variant.name) + (flushDenormals ? ", flush-to-zero on" : ", flush-to-zero off")
+                              + (values == &mixed ? ", ranges mixed in every vector" : ""));
+                juce::FloatVectorOperations::disableDenormalisedNumberSupport (flushDenormals);
 
-                if (std::isnan (expected) || std::isnan (output[i]))
+                const auto& in = *values;
+                auto output = in;
+                variant.function (output.data(), output.size());
+
+                std::size_t differing = 0, beyondTwoUlp = 0, nanMismatches = 0;
+
+                for (std::size_t i = 0; i < in.size(); ++i)
                 {
-                    nanMismatches += std::isnan (expected) != std::isnan (output[i]);
-                    continue;
+                    const auto expected = std::tanh (in[i]);
+
+                    if (std::isnan (expected) || std::isnan (output[i]))
+                    {
+                        nanMismatches += std::isnan (expected) != std::isnan (output[i]);
+                        continue;
+                    }
+
+                    differing += bitsOf (expected) != bitsOf (output[i]);
+                    beyondTwoUlp += std::llabs (orderedPosition (expected) - orderedPosition (output[i])) > 2;
                 }
 
-                differing += bitsOf (expected) != bitsOf (output[i]);
-                beyondTwoUlp += std::llabs (orderedPosition (expected) - orderedPosition (output[i])) > 2;
+                EXPECT_EQ (nanMismatches, 0u);
+                EXPECT_EQ (beyondTwoUlp, 0u);
+               #if defined(__GLIBC__)
+                EXPECT_EQ (differing, 0u) << "of " << values->size();
+               #endif
             }
-
-            EXPECT_EQ (nanMismatches, 0u);
-            EXPECT_EQ (beyondTwoUlp, 0u);
-           #if defined(__GLIBC__)
-            EXPECT_EQ (differing, 0u) << "of " << input.size();
-           #endif
-        }
 
     juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
 }
