@@ -2,6 +2,13 @@
 
 #include "engine/SnapToZero.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #define VRAK_STEREO_CROSSOVER_SSE 1
+ #include <emmintrin.h>
+#else
+ #define VRAK_STEREO_CROSSOVER_SSE 0
+#endif
+
 StereoLinkwitzRileyFilter::StereoLinkwitzRileyFilter (Type filterType) : type (filterType)
 {
     jassert (type != Type::allpass);
@@ -105,6 +112,60 @@ void StereoLinkwitzRileyFilter::processPair (StereoLinkwitzRileyFilter& lowpass,
     auto lowStateLeft = lowpass.states[0], lowStateRight = lowpass.states[1];
     auto highStateLeft = highpass.states[0], highStateRight = highpass.states[1];
 
+   #if VRAK_STEREO_CROSSOVER_SSE
+    // The four filters (low-pass left and right, high-pass left and right) in the four lanes of
+    // one register: each lane performs the scalar steps below, in the same order, with the same
+    // single-precision rounding. The second section takes yL in the low-pass lanes and yH in
+    // the high-pass lanes, and gives back yL2 or yH2 likewise.
+    const auto gain = _mm_setr_ps (lg, lg, hg, hg);
+    const auto r2g = _mm_setr_ps (lr, lr, hr, hr);
+    const auto norm = _mm_setr_ps (lh, lh, hh, hh);
+    auto s1 = _mm_setr_ps (lowStateLeft.s1, lowStateRight.s1, highStateLeft.s1, highStateRight.s1);
+    auto s2 = _mm_setr_ps (lowStateLeft.s2, lowStateRight.s2, highStateLeft.s2, highStateRight.s2);
+    auto s3 = _mm_setr_ps (lowStateLeft.s3, lowStateRight.s3, highStateLeft.s3, highStateRight.s3);
+    auto s4 = _mm_setr_ps (lowStateLeft.s4, lowStateRight.s4, highStateLeft.s4, highStateRight.s4);
+    const auto lowLanesOfFirstHighLanesOfSecond = [] (__m128 a, __m128 b) noexcept { return _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 2, 1, 0)); };
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto x = _mm_setr_ps (lowLeft[i], lowRight[i], highLeft[i], highRight[i]);
+
+        const auto yH = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (r2g, s1)), s2), norm);
+        const auto gyH = _mm_mul_ps (gain, yH);
+        const auto yB = _mm_add_ps (gyH, s1);
+        s1 = _mm_add_ps (gyH, yB);
+        const auto gyB = _mm_mul_ps (gain, yB);
+        const auto yL = _mm_add_ps (gyB, s2);
+        s2 = _mm_add_ps (gyB, yL);
+
+        const auto x2 = lowLanesOfFirstHighLanesOfSecond (yL, yH);
+        const auto yH2 = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x2, _mm_mul_ps (r2g, s3)), s4), norm);
+        const auto gyH2 = _mm_mul_ps (gain, yH2);
+        const auto yB2 = _mm_add_ps (gyH2, s3);
+        s3 = _mm_add_ps (gyH2, yB2);
+        const auto gyB2 = _mm_mul_ps (gain, yB2);
+        const auto yL2 = _mm_add_ps (gyB2, s4);
+        s4 = _mm_add_ps (gyB2, yL2);
+
+        alignas (16) float out[4];
+        _mm_store_ps (out, lowLanesOfFirstHighLanesOfSecond (yL2, yH2));
+        lowLeft[i] = out[0];
+        lowRight[i] = out[1];
+        highLeft[i] = out[2];
+        highRight[i] = out[3];
+    }
+
+    alignas (16) float lanes[4][4];
+    _mm_store_ps (lanes[0], s1);
+    _mm_store_ps (lanes[1], s2);
+    _mm_store_ps (lanes[2], s3);
+    _mm_store_ps (lanes[3], s4);
+    const auto unpack = [&lanes] (int lane) noexcept { return State { lanes[0][lane], lanes[1][lane], lanes[2][lane], lanes[3][lane] }; };
+    lowStateLeft = unpack (0);
+    lowStateRight = unpack (1);
+    highStateLeft = unpack (2);
+    highStateRight = unpack (3);
+   #else
     for (size_t i = 0; i < numSamples; ++i)
     {
         lowLeft[i] = runSample<true> (lowStateLeft, lowLeft[i], lg, lr, lh);
@@ -112,6 +173,7 @@ void StereoLinkwitzRileyFilter::processPair (StereoLinkwitzRileyFilter& lowpass,
         highLeft[i] = runSample<false> (highStateLeft, highLeft[i], hg, hr, hh);
         highRight[i] = runSample<false> (highStateRight, highRight[i], hg, hr, hh);
     }
+   #endif
 
     lowpass.states = { lowStateLeft, lowStateRight };
     highpass.states = { highStateLeft, highStateRight };
