@@ -73,23 +73,47 @@ void VrakEngine::clearSignalState() noexcept
     stereoCrossoverHighpass.reset();
 }
 
-bool VrakEngine::containsNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
+bool VrakEngine::sumBands (juce::dsp::AudioBlock<float>& output, const juce::dsp::AudioBlock<float>& low,
+                           const juce::dsp::AudioBlock<float>& high) noexcept
 {
-    // x - x is 0 for every finite x and NaN for NaN and both infinities, so a single sum per
-    // channel tells whether any sample is non-finite, without a branch per sample.
-    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+    // x - x is 0 for every finite x and NaN for NaN and both infinities, so summing it tells
+    // whether any sample is non-finite, without a branch per sample. Eight running sums, so
+    // that the additions do not wait for each other; any order gives 0 or NaN alike.
+    constexpr size_t lanes = 8;
+    const auto numSamples = low.getNumSamples();
+    bool finite = true;
+
+    for (size_t channel = 0; channel < low.getNumChannels(); ++channel)
     {
-        const auto* samples = block.getChannelPointer (channel);
+        const auto* l = low.getChannelPointer (channel);
+        const auto* h = high.getChannelPointer (channel);
+        auto* out = output.getChannelPointer (channel);
+        float probes[lanes] {};
+        size_t i = 0;
+
+        for (; i + lanes <= numSamples; i += lanes)
+            for (size_t k = 0; k < lanes; ++k)
+            {
+                const auto y = l[i + k] + h[i + k];
+                out[i + k] = y;
+                probes[k] += y - y;
+            }
+
+        for (; i < numSamples; ++i)
+        {
+            const auto y = l[i] + h[i];
+            out[i] = y;
+            probes[0] += y - y;
+        }
+
         auto probe = 0.0f;
+        for (const auto p : probes)
+            probe += p;
 
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            probe += samples[i] - samples[i];
-
-        if (probe != 0.0f)
-            return true;
+        finite = finite && probe == 0.0f;
     }
 
-    return false;
+    return finite;
 }
 
 void VrakEngine::processEngine (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -143,18 +167,15 @@ void VrakEngine::processSlice (juce::dsp::AudioBlock<float> block)
     }
 
     // 5. Sum the bands, 6. write back into the host's block.
-    lowBlock.add (highBlock);
+    auto bands = output.getSubsetChannelBlock (0, numChannels);
 
     // A NaN or infinity that got in (from the host, or from an overflow) would stay in the
     // filters, delay lines and oversamplers and keep every later block non-finite. Such a block
     // is replaced by silence and the signal state cleared, so the next block starts clean.
-    if (containsNonFinite (lowBlock))
+    if (! sumBands (bands, lowBlock, highBlock))
     {
         ++nonFiniteRecoveryCount;
         clearSignalState();
         output.clear();
-        return;
     }
-
-    output.copyFrom (lowBlock);
 }

@@ -51,7 +51,9 @@ public:
 private:
     void processSlice (juce::dsp::AudioBlock<float> block);
     void clearSignalState() noexcept;
-    static bool containsNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept;
+    // Writes low + high into the output; false when a sum is not finite.
+    static bool sumBands (juce::dsp::AudioBlock<float>& output, const juce::dsp::AudioBlock<float>& low,
+                          const juce::dsp::AudioBlock<float>& high) noexcept;
 
     int maximumBlockSize = 0;
     double sampleRate = 0.0;
