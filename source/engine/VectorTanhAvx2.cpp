@@ -43,6 +43,7 @@ namespace
         static I truncate (F v) noexcept { return _mm256_cvttps_epi32 (v); }
         static F toFloat (I v) noexcept { return _mm256_cvtepi32_ps (v); }
         static bool allLanes (I mask) noexcept { return _mm256_movemask_ps (_mm256_castsi256_ps (mask)) == 0xff; }
+        static bool anyLane (I mask) noexcept { return _mm256_movemask_ps (_mm256_castsi256_ps (mask)) != 0; }
     };
 }
 

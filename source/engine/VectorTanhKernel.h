@@ -119,11 +119,30 @@ namespace
         }
 
         // expm1 as above for x in (-2, -2^-25]: k is 0, -1 (near one), -2 or -3, so only three
-        // of the library's results can occur. The same operations for those lanes.
+        // of the library's results can occur, and fewer when all lanes are near 0. The same
+        // operations for those lanes.
         static F expm1Below (F x) noexcept
         {
             const auto hx = V::andI (V::asBits (x), V::setI (0x7fffffff));
             const auto beyondHalfLn2 = V::greaterI (hx, V::setI (0x3eb17218));
+
+            // Every lane within ln2 / 2: no reduction, k = 0.
+            if (! V::anyLane (beyondHalfLn2))
+                return resultK0 (x, primary (x));
+
+            // Every lane below 1.5 ln2: k is 0 or -1, the reduction by one ln2.
+            if (! V::anyLane (V::greaterI (hx, V::setI (0x3f851591))))
+            {
+                const auto hi = V::add (x, V::set (ln2Hi));
+                const auto lo = V::set (-ln2Lo);
+                const auto reduced = V::sub (hi, lo);
+                const auto c = V::sub (V::sub (hi, reduced), lo);
+                const auto xr = V::select (V::asFloat (beyondHalfLn2), reduced, x);
+
+                const auto p = primary (xr);
+                return V::select (V::asFloat (beyondHalfLn2), resultKMinus1 (xr, correctedE (xr, c, p)), resultK0 (xr, p));
+            }
+
             const auto nearOne = V::andI (beyondHalfLn2, V::lessI (hx, V::setI (0x3f851592)));
 
             const auto general = reduceGeneral (x, V::set (-0.5f));

@@ -38,5 +38,6 @@ namespace
         static I truncate (F v) noexcept { return _mm_cvttps_epi32 (v); }
         static F toFloat (I v) noexcept { return _mm_cvtepi32_ps (v); }
         static bool allLanes (I mask) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (mask)) == 0xf; }
+        static bool anyLane (I mask) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (mask)) != 0; }
     };
 }

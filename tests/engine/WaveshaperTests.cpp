@@ -107,7 +107,7 @@ namespace
 // branches, with and without flush-to-zero, for each instruction-set variant this processor runs
 // and for the dispatching entry point: NaN gives NaN, everything else lies within 2 ulp. With glibc,
 // whose tanhf follows the same steps, every value is identical to the bit (a run over all 2^32
-// patterns agrees too).
+// patterns, alone and beside each companion below, agrees too).
 TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
 {
     constexpr std::uint64_t step = 61;
@@ -145,53 +145,72 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
    #endif
 
     // Neighbouring patterns mostly share a range, which the block form computes with fewer
-    // branches. A second pass puts 30 (beyond every such range) into every fourth lane, so that
-    // no group of four or eight lanes is in one range and every value takes the general path.
-    std::vector<float> mixed;
-    mixed.reserve (input.size() + input.size() / 3 + 4);
+    // branches (below ln2 / 4, below 0.52, below 1, between 1 and 22). Further passes put one
+    // companion value into every fourth lane, so that each group of four or eight lanes mixes the
+    // swept values with it: 30 sends every group down the general path, the others mix the
+    // ranges and the library's branches (k = 0, -1, -3, 4 and 30) inside the shorter paths.
+    const float companions[] = { 30.0f, 0.05f, -0.3f, 0.9f, -2.0f, 16.0f };
 
-    for (std::size_t i = 0; i < input.size(); ++i)
+    for (const bool flushDenormals : { false, true })
     {
-        if (mixed.size() % 4 == 3)
-            mixed.push_back (30.0f);
+        juce::FloatVectorOperations::disableDenormalisedNumberSupport (flushDenormals);
 
-        mixed.push_back (input[i]);
-    }
+        std::vector<float> expected (input.size());
+        for (std::size_t i = 0; i < input.size(); ++i)
+            expected[i] = std::tanh (input[i]);
 
-    for (const auto& variant : variants)
-        for (const bool flushDenormals : { false, true })
-            for (const auto* values : { &input, &mixed })
+        std::vector<float> values, reference, output;
+
+        for (int pass = -1; pass < (int) std::size (companions); ++pass)
+        {
+            // The swept values (every seventh of them beside a companion), and after each three
+            // of them the companion.
+            const std::size_t stride = pass < 0 ? 1 : 7;
+            values.clear();
+            reference.clear();
+
+            for (std::size_t i = 0; i < input.size(); i += stride)
+            {
+                if (pass >= 0 && values.size() % 4 == 3)
+                {
+                    values.push_back (companions[pass]);
+                    reference.push_back (std::tanh (companions[pass]));
+                }
+
+                values.push_back (input[i]);
+                reference.push_back (expected[i]);
+            }
+
+            for (const auto& variant : variants)
             {
                 SCOPED_TRACE (juce::String (variant.name) + (flushDenormals ? ", flush-to-zero on" : ", flush-to-zero off")
-                              + (values == &mixed ? ", ranges mixed in every vector" : ""));
-                juce::FloatVectorOperations::disableDenormalisedNumberSupport (flushDenormals);
+                              + (pass >= 0 ? ", every fourth lane " + juce::String (companions[pass]) : juce::String()));
 
-                const auto& in = *values;
-                auto output = in;
+                output = values;
                 variant.function (output.data(), output.size());
 
                 std::size_t differing = 0, beyondTwoUlp = 0, nanMismatches = 0;
 
-                for (std::size_t i = 0; i < in.size(); ++i)
+                for (std::size_t i = 0; i < values.size(); ++i)
                 {
-                    const auto expected = std::tanh (in[i]);
-
-                    if (std::isnan (expected) || std::isnan (output[i]))
+                    if (std::isnan (reference[i]) || std::isnan (output[i]))
                     {
-                        nanMismatches += std::isnan (expected) != std::isnan (output[i]);
+                        nanMismatches += std::isnan (reference[i]) != std::isnan (output[i]);
                         continue;
                     }
 
-                    differing += bitsOf (expected) != bitsOf (output[i]);
-                    beyondTwoUlp += std::llabs (orderedPosition (expected) - orderedPosition (output[i])) > 2;
+                    differing += bitsOf (reference[i]) != bitsOf (output[i]);
+                    beyondTwoUlp += std::llabs (orderedPosition (reference[i]) - orderedPosition (output[i])) > 2;
                 }
 
                 EXPECT_EQ (nanMismatches, 0u);
                 EXPECT_EQ (beyondTwoUlp, 0u);
                #if defined(__GLIBC__)
-                EXPECT_EQ (differing, 0u) << "of " << values->size();
+                EXPECT_EQ (differing, 0u) << "of " << values.size();
                #endif
             }
+        }
+    }
 
     juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
 }
