@@ -1,6 +1,7 @@
 #include "engine/StereoFirstOrderFilter.h"
 
 #include "engine/SnapToZero.h"
+#include "engine/StereoLoop.h"
 
 StereoFirstOrderFilter::StereoFirstOrderFilter (Type filterType) : type (filterType)
 {
@@ -57,33 +58,11 @@ template <bool isLowpass>
 void StereoFirstOrderFilter::processChannels (float* left, float* right, size_t numSamples) noexcept
 {
     const auto gain = G;
-    const auto run = [gain] (float& s, float x) noexcept
+    runOneOrTwoChannels (left, right, numSamples, states[0], states[1], [gain] (float& s, float x) noexcept
     {
         const auto v = gain * (x - s);
         const auto y = v + s;
         s = y + v;
         return isLowpass ? y : x - y;
-    };
-
-    auto stateLeft = states[0];
-
-    if (right == nullptr)
-    {
-        for (size_t i = 0; i < numSamples; ++i)
-            left[i] = run (stateLeft, left[i]);
-    }
-    else
-    {
-        auto stateRight = states[1];
-
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            left[i] = run (stateLeft, left[i]);
-            right[i] = run (stateRight, right[i]);
-        }
-
-        states[1] = stateRight;
-    }
-
-    states[0] = stateLeft;
+    });
 }

@@ -1,6 +1,7 @@
 #include "engine/StereoLinkwitzRileyFilter.h"
 
 #include "engine/SnapToZero.h"
+#include "engine/StereoLoop.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
  #define VRAK_STEREO_CROSSOVER_SSE 1
@@ -126,26 +127,23 @@ void StereoLinkwitzRileyFilter::processPair (StereoLinkwitzRileyFilter& lowpass,
     auto s4 = _mm_setr_ps (lowStateLeft.s4, lowStateRight.s4, highStateLeft.s4, highStateRight.s4);
     const auto lowLanesOfFirstHighLanesOfSecond = [] (__m128 a, __m128 b) noexcept { return _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 2, 1, 0)); };
 
+    // One state-variable section in all four lanes, written term by term as runSample writes it.
+    const auto section = [gain, r2g, norm] (__m128 input, __m128& sA, __m128& sB, __m128& yH, __m128& yL) noexcept
+    {
+        yH = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (input, _mm_mul_ps (r2g, sA)), sB), norm);
+        const auto gyH = _mm_mul_ps (gain, yH);
+        const auto yB = _mm_add_ps (gyH, sA);
+        sA = _mm_add_ps (gyH, yB);
+        const auto gyB = _mm_mul_ps (gain, yB);
+        yL = _mm_add_ps (gyB, sB);
+        sB = _mm_add_ps (gyB, yL);
+    };
+
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const auto x = _mm_setr_ps (lowLeft[i], lowRight[i], highLeft[i], highRight[i]);
-
-        const auto yH = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (r2g, s1)), s2), norm);
-        const auto gyH = _mm_mul_ps (gain, yH);
-        const auto yB = _mm_add_ps (gyH, s1);
-        s1 = _mm_add_ps (gyH, yB);
-        const auto gyB = _mm_mul_ps (gain, yB);
-        const auto yL = _mm_add_ps (gyB, s2);
-        s2 = _mm_add_ps (gyB, yL);
-
-        const auto x2 = lowLanesOfFirstHighLanesOfSecond (yL, yH);
-        const auto yH2 = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x2, _mm_mul_ps (r2g, s3)), s4), norm);
-        const auto gyH2 = _mm_mul_ps (gain, yH2);
-        const auto yB2 = _mm_add_ps (gyH2, s3);
-        s3 = _mm_add_ps (gyH2, yB2);
-        const auto gyB2 = _mm_mul_ps (gain, yB2);
-        const auto yL2 = _mm_add_ps (gyB2, s4);
-        s4 = _mm_add_ps (gyB2, yL2);
+        __m128 yH, yL, yH2, yL2;
+        section (_mm_setr_ps (lowLeft[i], lowRight[i], highLeft[i], highRight[i]), s1, s2, yH, yL);
+        section (lowLanesOfFirstHighLanesOfSecond (yL, yH), s3, s4, yH2, yL2);
 
         alignas (16) float out[4];
         _mm_store_ps (out, lowLanesOfFirstHighLanesOfSecond (yL2, yH2));
@@ -185,27 +183,6 @@ template <bool isLowpass>
 void StereoLinkwitzRileyFilter::processChannels (float* left, float* right, size_t numSamples) noexcept
 {
     const auto gain = g, r2g = R2 + g, norm = h;
-    const auto run = [gain, r2g, norm] (State& s, float x) noexcept { return runSample<isLowpass> (s, x, gain, r2g, norm); };
-
-    auto stateLeft = states[0];
-
-    if (right == nullptr)
-    {
-        for (size_t i = 0; i < numSamples; ++i)
-            left[i] = run (stateLeft, left[i]);
-    }
-    else
-    {
-        auto stateRight = states[1];
-
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            left[i] = run (stateLeft, left[i]);
-            right[i] = run (stateRight, right[i]);
-        }
-
-        states[1] = stateRight;
-    }
-
-    states[0] = stateLeft;
+    runOneOrTwoChannels (left, right, numSamples, states[0], states[1],
+                         [gain, r2g, norm] (State& s, float x) noexcept { return runSample<isLowpass> (s, x, gain, r2g, norm); });
 }
