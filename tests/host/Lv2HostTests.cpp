@@ -1,3 +1,5 @@
+#include "FactoryPresets.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -160,4 +162,63 @@ TEST_F (Lv2Host, ParametersStateAndProcessing)
     EXPECT_EQ (plugin->getLatencySamples(), 0);
     plugin->releaseResources();
     second->releaseResources();
+}
+
+// The bundle's presets reach the host through lilv, as Ardour's preset list does: JUCE's LV2 host
+// lists each LV2 preset of the plug-in as a program, by its label, and applies one with
+// lilv_state_new_from_world and lilv_state_restore, which hands the preset's state to the
+// plug-in's state interface.
+TEST_F (Lv2Host, FactoryPresetsAreHostPresetsThatRestoreTheirValues)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+
+    const auto presets = readFactoryPresets();
+    ASSERT_FALSE (presets.empty()) << VRAK_FACTORY_PRESET_FOLDER;
+
+    auto plugin = load (rate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (rate, blockSize);
+
+    // One program per factory preset, plus the "Default Preset" entry that JUCE's LV2 client
+    // writes into the manifest for the plug-in's single program.
+    juce::StringArray programs;
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        programs.add (plugin->getProgramName (i));
+    EXPECT_EQ (programs.size(), (int) presets.size() + 1) << programs.joinIntoString (", ");
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    // Applied in turn to one instance: each preset differs from the one before (and from the
+    // defaults), so a preset that restored nothing would leave the wrong values.
+    for (const auto& preset : presets)
+    {
+        SCOPED_TRACE (preset.name.toStdString());
+
+        const auto index = programs.indexOf (preset.name);
+        ASSERT_GE (index, 0) << programs.joinIntoString (", ");
+        EXPECT_EQ (programs.indexOf (preset.name, false, index + 1), -1) << "listed twice";
+
+        plugin->setCurrentProgram (index);
+
+        // The plug-in reports its new parameter values to the host with the next block.
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+
+        for (const auto& [name, value] : preset.normalisedValues)
+        {
+            auto* parameter = byName (*plugin, name);
+            ASSERT_NE (parameter, nullptr) << name;
+            EXPECT_EQ (parameter->getValue(), value) << name;
+        }
+
+        // The plug-in holds exactly the preset's state block: the state it stores for the host
+        // carries the same block, in the LV2 client's encoding.
+        juce::MemoryBlock hostState;
+        plugin->getStateInformation (hostState);
+        EXPECT_TRUE (hostState.toString().contains (preset.state.toBase64Encoding())) << hostState.toString();
+    }
+
+    plugin->releaseResources();
 }
