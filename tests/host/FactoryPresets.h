@@ -3,6 +3,8 @@
 #include "presets/PresetFileNames.h"
 #include "processor/VrakProcessor.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <ostream>
 #include <vector>
@@ -32,7 +34,10 @@ inline std::vector<FactoryPreset> readFactoryPresets()
         FactoryPreset preset { PresetFileNames::presetNameOf (file), {}, {} };
 
         if (! file.loadFileAsData (preset.state))
+        {
+            ADD_FAILURE() << "cannot read " << file.getFullPathName().toStdString();
             continue;
+        }
 
         VrakProcessor processor (juce::AudioProcessorValueTreeState::ParameterLayout {});
         processor.setStateInformation (preset.state.getData(), (int) preset.state.getSize());
