@@ -267,3 +267,23 @@ TEST (State, ValueTextsWithHugeExponentsReadLikeAnyTooLargeExponent)
     EXPECT_FLOAT_EQ (restoredDrive ("1E8888888888"), 40.0f);
     EXPECT_FLOAT_EQ (restoredDrive ("1.25e1"), 12.5f);
 }
+
+// XML 1.0 cannot hold control characters other than tab and line ends, surrogate halves, U+FFFE
+// or U+FFFF, not even as character references; a preset name is saved without them, so that the
+// saved state restores.
+TEST (State, NamesWithCharactersXmlCannotHoldAreSavedWithoutThem)
+{
+    const juce::juce_wchar name[] = { 'A', 0x1, 'B', 0x1f, '\t', 0xd800, 'C', 0xfffe, 0xffff, 0x1f600, '\n', 'D', 0 };
+    const juce::juce_wchar kept[] = { 'A', 'B', '\t', 'C', 0x1f600, '\n', 'D', 0 };
+
+    VrakProcessor source ({});
+    makeUnusual (source);
+    source.changeProgramName (0, juce::String (juce::CharPointer_UTF32 (name)));
+    const auto block = saveState (source);
+
+    VrakProcessor target ({});
+    target.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (target.presetName.toString(), juce::String (juce::CharPointer_UTF32 (kept)));
+    EXPECT_FLOAT_EQ (target.multiBandParameters.distortionInGain->get(), 24.0f);
+    EXPECT_EQ (source.presetName.toString(), juce::String (juce::CharPointer_UTF32 (name))) << "only what is written changes";
+}
