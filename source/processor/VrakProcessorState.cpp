@@ -13,6 +13,7 @@ namespace StateIds
     static const juce::Identifier informationGroups { "InformationGroups" };
     static const juce::Identifier group { "Group" };
     static const juce::Identifier parameter { "Parameter" };
+    static const juce::Identifier param { "PARAM" };
     static const juce::Identifier id { "id" };
     static const juce::Identifier value { "value" };
     static const juce::Identifier name { "name" };
@@ -42,6 +43,29 @@ namespace
         return parseAcceptableStateText (text, length);
     }
 
+    // The parameter tree keeps whatever a restored state carried: entries for the internal
+    // settings, for no parameter at all, or a second entry for a parameter. What is written holds
+    // one entry per published parameter, in the tree's order, with the value the parameter holds
+    // (the value the tree itself writes into the entry it reads the parameter from).
+    juce::ValueTree publishedParameterState (juce::AudioProcessorValueTreeState& parameters)
+    {
+        const auto state = parameters.copyState();
+        juce::ValueTree written (state.getType());
+
+        for (const auto& entry : state)
+        {
+            const auto id = entry[StateIds::id].toString();
+            const auto* value = parameters.getRawParameterValue (id);
+
+            if (value != nullptr && ! written.getChildWithProperty (StateIds::id, id).isValid())
+                written.appendChild (juce::ValueTree (StateIds::param, { { StateIds::id, id },
+                                                                         { StateIds::value, value->load() } }),
+                                     nullptr);
+        }
+
+        return written;
+    }
+
     // The framework's XML writer writes every character as it is or as a character reference,
     // but XML 1.0 has no way to write control characters other than tab and line ends, surrogate
     // halves or U+FFFE and U+FFFF, so the state text check would refuse the saved state. A preset
@@ -69,7 +93,7 @@ namespace
 void VrakProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::ValueTree root (StateIds::root);
-    root.appendChild (parameters.copyState(), nullptr);
+    root.appendChild (publishedParameterState (parameters), nullptr);
 
     juce::ValueTree nameEntry (StateIds::parameter);
     nameEntry.setProperty (StateIds::id, "presetName", nullptr);
