@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 namespace
@@ -84,6 +85,59 @@ namespace
         return nul != nullptr ? (size_t) (nul - text) : length;
     }
 
+    bool isXmlCharacter (juce::uint32 c)
+    {
+        return c == 0x9 || c == 0xa || c == 0xd
+            || (c >= 0x20 && c <= 0xd7ff)
+            || (c >= 0xe000 && c <= 0xfffd)
+            || (c >= 0x10000 && c <= 0x10ffff);
+    }
+
+    struct CharacterReference
+    {
+        size_t length = 0; // 0: no complete reference here
+        juce::uint32 character = 0;
+    };
+
+    // A decimal ("&#65;") or hexadecimal ("&#x41;") character reference starting at `pos`. Values
+    // beyond Unicode are capped just above it, so that they still count as no XML character.
+    CharacterReference characterReferenceAt (std::string_view text, size_t pos)
+    {
+        if (text.compare (pos, 2, "&#") != 0)
+            return {};
+
+        auto end = pos + 2;
+        const bool hex = end < text.size() && text[end] == 'x';
+        if (hex)
+            ++end;
+
+        const auto digitsStart = end;
+        juce::uint32 value = 0;
+
+        for (; end < text.size(); ++end)
+        {
+            const auto c = text[end];
+            int digit = -1;
+
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+
+            if (digit < 0)
+                break;
+
+            value = juce::jmin ((juce::uint32) 0x110000, value * (hex ? 16u : 10u) + (juce::uint32) digit);
+        }
+
+        if (end == digitsStart || end >= text.size() || text[end] != ';')
+            return {};
+
+        return { end + 1 - pos, value };
+    }
+
     bool isWellFormedForExpat (const char* text, size_t length)
     {
         // Read as UTF-8 whatever the XML declaration names, as the framework reads it.
@@ -127,10 +181,37 @@ bool isAcceptableStateText (const char* text, size_t length)
     return isWellFormedForExpat (text, length);
 }
 
-std::unique_ptr<juce::XmlElement> parseAcceptableStateText (const char* text, size_t length)
+std::string readableStateText (const char* text, size_t length)
 {
-    if (! isAcceptableStateText (text, length))
+    if (text == nullptr)
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) lengthBeforeNul (text, length)));
+    const std::string_view whole (text, lengthBeforeNul (text, length));
+    std::string readable;
+    readable.reserve (whole.size());
+
+    for (size_t pos = 0; pos < whole.size();)
+    {
+        const auto reference = characterReferenceAt (whole, pos);
+
+        if (reference.length > 0 && ! isXmlCharacter (reference.character))
+        {
+            pos += reference.length;
+            continue;
+        }
+
+        readable += whole[pos++];
+    }
+
+    return readable;
+}
+
+std::unique_ptr<juce::XmlElement> parseAcceptableStateText (const char* text, size_t length)
+{
+    const auto readable = readableStateText (text, length);
+
+    if (! isAcceptableStateText (readable.data(), readable.size()))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (readable.data(), (int) readable.size()));
 }

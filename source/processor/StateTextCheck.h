@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 // XML text from a state block is checked by expat before the framework's XML parser sees it. The
 // framework's parser recurses once per element, follows truncated UTF-8 sequences past the end of
@@ -22,5 +23,11 @@ constexpr int maximumStateNesting = 64;
 
 bool isAcceptableStateText (const char* text, size_t length);
 
-// The framework's parse of exactly the text that the check accepted, or nothing when it refuses it.
+// The state text as it is checked and parsed: the text before the first NUL byte, without
+// character references to characters XML 1.0 cannot hold (most control characters, surrogate
+// halves, U+FFFE, U+FFFF). The framework's XML writer writes such characters in a preset name as
+// references that expat refuses; dropping them keeps states saved with such a name readable.
+std::string readableStateText (const char* text, size_t length);
+
+// The framework's parse of the readable text, or nothing when the check refuses it.
 std::unique_ptr<juce::XmlElement> parseAcceptableStateText (const char* text, size_t length);

@@ -7,7 +7,6 @@
 #include "processor/VrakProcessor.h"
 #include "support/XmlOutline.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -69,12 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         const auto* text = reinterpret_cast<const char*> (data) + 8;
         const auto length = size - 8;
 
-        if (isAcceptableStateText (text, length))
+        const auto readable = readableStateText (text, length);
+
+        if (isAcceptableStateText (readable.data(), readable.size()))
         {
-            const auto documentLength = (size_t) (std::find (text, text + length, '\0') - text);
             const auto parsed = parseAcceptableStateText (text, length);
 
-            if (xmloutline::fromFramework (parsed.get()) != xmloutline::fromExpat (text, documentLength))
+            if (xmloutline::fromFramework (parsed.get()) != xmloutline::fromExpat (readable.data(), readable.size()))
                 std::abort();
         }
     }

@@ -350,3 +350,27 @@ TEST (State, NamesWithCharactersXmlCannotHoldAreSavedWithoutThem)
     EXPECT_FLOAT_EQ (target.multiBandParameters.distortionInGain->get(), 24.0f);
     EXPECT_EQ (source.presetName.toString(), juce::String (juce::CharPointer_UTF32 (name))) << "only what is written changes";
 }
+
+// States written before names were saved without such characters carry them as character
+// references; they still restore, with the name as it is saved now.
+TEST (State, StatesWithReferencesToCharactersXmlCannotHoldStillRestore)
+{
+    VrakProcessor source ({});
+    makeUnusual (source);
+    const auto block = saveState (source);
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* nameEntry = xml->getChildByName ("InformationGroups")->getChildByName ("Group")->getChildByName ("Parameter");
+    const juce::juce_wchar name[] = { 'O', 0x1, 'l', 0xfffe, 'd', 0 };
+    nameEntry->setAttribute ("value", juce::String (juce::CharPointer_UTF32 (name)));
+    juce::MemoryBlock old;
+    juce::AudioProcessor::copyXmlToBinary (*xml, old);
+    ASSERT_TRUE (juce::String::fromUTF8 (static_cast<const char*> (old.getData()) + 8, (int) old.getSize() - 9).contains ("&#1;")) << "the framework writes the control character as a reference";
+
+    VrakProcessor target ({});
+    target.setStateInformation (old.getData(), (int) old.getSize());
+    EXPECT_EQ (target.presetName.toString(), "Old");
+    EXPECT_FLOAT_EQ (target.multiBandParameters.distortionInGain->get(), source.multiBandParameters.distortionInGain->get());
+    EXPECT_FLOAT_EQ (target.multiBandParameters.distortionInGain->get(), 24.0f);
+}

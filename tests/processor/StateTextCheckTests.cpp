@@ -109,9 +109,6 @@ TEST (StateTextCheck, RefusesWhatTheParserCannotBeTrustedWith)
         { "attribute twice", "<VRAK a=\"1\" a=\"2\"/>" },
         { "unterminated comment", "<VRAK><!-- </VRAK>" },
         { "unterminated CDATA", "<VRAK><![CDATA[ </VRAK>" },
-        { "huge character reference", "<VRAK a=\"&#123456789012;\"/>" },
-        { "reference to a control character", "<VRAK a=\"&#1;\"/>" },
-        { "reference to a surrogate half", "<VRAK>&#xD800;</VRAK>" },
         { "space after angle", "< VRAK/>" },
         { "element name beyond ASCII", "<VRAK\xc3\xbc/>" },
         { "attribute name beyond ASCII", "<VRAK \xc3\xa9=\"1\"/>" },
@@ -126,4 +123,36 @@ TEST (StateTextCheck, RefusesWhatTheParserCannotBeTrustedWith)
         EXPECT_FALSE (check (c.text));
         EXPECT_EQ (parseAcceptableStateText (c.text.data(), c.text.size()), nullptr);
     }
+}
+
+// The framework's XML writer writes characters that XML 1.0 cannot hold as character references,
+// which expat refuses. They are dropped before the check, so a state saved that way still loads;
+// the strict check itself still refuses them.
+TEST (StateTextCheck, ReferencesToCharactersXmlCannotHoldAreDroppedBeforeTheCheck)
+{
+    struct Case { const char* name; std::string text; std::string readable; };
+    const Case cases[] = {
+        { "control character", "<VRAK a=\"x&#1;y\"/>", "<VRAK a=\"xy\"/>" },
+        { "surrogate half in text", "<VRAK>&#xD800;</VRAK>", "<VRAK></VRAK>" },
+        { "U+FFFE and U+FFFF (\"&#X\" is no reference)", "<VRAK a=\"&#xFFFE;&#XFFFF;&#65535;\"/>", "<VRAK a=\"&#XFFFF;\"/>" },
+        { "beyond Unicode", "<VRAK a=\"&#123456789012;&#x110000;\"/>", "<VRAK a=\"\"/>" },
+        { "NUL", "<VRAK a=\"&#0;&#x0;\"/>", "<VRAK a=\"\"/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (readableStateText (c.text.data(), c.text.size()), c.readable);
+    }
+
+    // Legal references, escaped ampersands and incomplete references are left as they are.
+    for (const std::string kept : { "<VRAK a=\"&#65;&#x1F600;&#9;&#xD7FF;&#xE000;\"/>", "<VRAK a=\"&amp;#1;\"/>",
+                                    "<VRAK a=\"&#1\"/>", "<VRAK a=\"&#;&#x;\"/>" })
+        EXPECT_EQ (readableStateText (kept.data(), kept.size()), kept);
+
+    const std::string saved = "<VRAK a=\"A&#1;B&#65534;C\"/>";
+    EXPECT_FALSE (check (saved));
+    const auto parsed = parseAcceptableStateText (saved.data(), saved.size());
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (parsed->getStringAttribute ("a"), "ABC");
 }
