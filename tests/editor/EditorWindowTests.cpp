@@ -133,13 +133,11 @@ TEST (EditorWindow, TheConstrainerKeepsUserResizesInRangeAndRatio)
     expectContentScale (editor, 1.0f, 1.0f);
 }
 
-// A first opening, a reopening after a close and a third one (nothing kept from the earlier
-// editors may pile up); further cycles would run the same code again (the soak opens a thousand).
-TEST (EditorWindow, OpeningAndClosingAgainLeavesTheProcessorClean)
+TEST (EditorWindow, OpeningAndClosingTwentyTimesLeavesTheProcessorClean)
 {
     VrakAudioProcessor processor;
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 20; ++i)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
