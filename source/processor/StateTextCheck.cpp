@@ -190,8 +190,57 @@ std::string readableStateText (const char* text, size_t length)
     std::string readable;
     readable.reserve (whole.size());
 
+    // A reference is one only in character data and in quoted attribute values. Comments, CDATA
+    // sections, declarations and the markup of a tag are copied as they stand, so that a reference
+    // dropped there cannot turn text that expat refuses into text that it accepts.
+    char quote = 0;     // the quote of the attribute value being read, inside a tag
+    bool inTag = false;
+
     for (size_t pos = 0; pos < whole.size();)
     {
+        if (! inTag && whole[pos] == '<')
+        {
+            const auto skipTo = [&] (std::string_view end)
+            {
+                const auto found = whole.find (end, pos);
+                const auto stop = found == std::string_view::npos ? whole.size() : found + end.size();
+                readable.append (whole.substr (pos, stop - pos));
+                pos = stop;
+            };
+
+            if (whole.compare (pos, 4, "<!--") == 0)
+                skipTo ("-->");
+            else if (whole.compare (pos, 9, "<![CDATA[") == 0)
+                skipTo ("]]>");
+            else if (whole.compare (pos, 2, "<?") == 0)
+                skipTo ("?>");
+            else if (whole.compare (pos, 2, "<!") == 0)
+                skipTo (">");
+            else
+            {
+                inTag = true;
+                readable += whole[pos++];
+            }
+
+            continue;
+        }
+
+        if (inTag)
+        {
+            const auto c = whole[pos];
+
+            if (quote != 0 ? c == quote : (c == '"' || c == '\''))
+                quote = quote != 0 ? 0 : c;
+            else if (quote == 0 && c == '>')
+                inTag = false;
+
+            if (quote == 0)
+            {
+                readable += whole[pos++];
+                continue;
+            }
+        }
+
         const auto reference = characterReferenceAt (whole, pos);
 
         if (reference.length > 0 && ! isXmlCharacter (reference.character))

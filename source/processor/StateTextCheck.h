@@ -23,10 +23,11 @@ constexpr int maximumStateNesting = 64;
 
 bool isAcceptableStateText (const char* text, size_t length);
 
-// The state text as it is checked and parsed: the text before the first NUL byte, without
-// character references to characters XML 1.0 cannot hold (most control characters, surrogate
-// halves, U+FFFE, U+FFFF). The framework's XML writer writes such characters in a preset name as
-// references that expat refuses; dropping them keeps states saved with such a name readable.
+// The state text as it is checked and parsed: the text before the first NUL byte, without the
+// character references (in character data and attribute values) to characters XML 1.0 cannot
+// hold: most control characters, surrogate halves, U+FFFE, U+FFFF. The framework's XML writer
+// writes such characters in a preset name as references that expat refuses; dropping them keeps
+// states saved with such a name readable.
 std::string readableStateText (const char* text, size_t length);
 
 // The framework's parse of the readable text, or nothing when the check refuses it.

@@ -137,6 +137,9 @@ TEST (StateTextCheck, ReferencesToCharactersXmlCannotHoldAreDroppedBeforeTheChec
         { "U+FFFE and U+FFFF (\"&#X\" is no reference)", "<VRAK a=\"&#xFFFE;&#XFFFF;&#65535;\"/>", "<VRAK a=\"&#XFFFF;\"/>" },
         { "beyond Unicode", "<VRAK a=\"&#123456789012;&#x110000;\"/>", "<VRAK a=\"\"/>" },
         { "NUL", "<VRAK a=\"&#0;&#x0;\"/>", "<VRAK a=\"\"/>" },
+        { "single quotes, text between tags", "<VRAK a='x&#1;\"'>&#2;<b c=\"'&#3;\"/>&#4;</VRAK>",
+          "<VRAK a='x\"'><b c=\"'\"/></VRAK>" },
+        { "'>' inside a value", "<VRAK a=\">&#1;\">&#2;</VRAK>", "<VRAK a=\">\"></VRAK>" },
     };
 
     for (const auto& c : cases)
@@ -149,6 +152,20 @@ TEST (StateTextCheck, ReferencesToCharactersXmlCannotHoldAreDroppedBeforeTheChec
     for (const std::string kept : { "<VRAK a=\"&#65;&#x1F600;&#9;&#xD7FF;&#xE000;\"/>", "<VRAK a=\"&amp;#1;\"/>",
                                     "<VRAK a=\"&#1\"/>", "<VRAK a=\"&#;&#x;\"/>" })
         EXPECT_EQ (readableStateText (kept.data(), kept.size()), kept);
+
+    // Outside character data and attribute values an ampersand is no reference: dropping it
+    // there would make markup that expat refuses acceptable.
+    for (const std::string markup : { "<&#1;VRAK/>", "<VRAK&#1; a=\"\"/>", "<VRAK a&#1;=\"\"/>", "<VRAK a=\"\"&#1;/>",
+                                      "<VRAK></VRAK&#1;>" })
+    {
+        SCOPED_TRACE (markup);
+        EXPECT_EQ (readableStateText (markup.data(), markup.size()), markup);
+        EXPECT_EQ (parseAcceptableStateText (markup.data(), markup.size()), nullptr);
+    }
+
+    for (const std::string verbatim : { "<VRAK><!-- &#1; --></VRAK>", "<VRAK><![CDATA[&#1;]]></VRAK>",
+                                        "<?xml version=\"1.0\"?><VRAK a=\"&#9;\"/>" })
+        EXPECT_EQ (readableStateText (verbatim.data(), verbatim.size()), verbatim);
 
     const std::string saved = "<VRAK a=\"A&#1;B&#65534;C\"/>";
     EXPECT_FALSE (check (saved));
