@@ -78,6 +78,7 @@ void DistortionChain::setSkipsSilentWetPaths (bool shouldSkip) noexcept
 
 void DistortionChain::setUsesReferenceLoops (bool shouldUse) noexcept
 {
+    oversamplers.setUsesFrameworkLoops (shouldUse);
     shapers.setUsesVectorTanh (! shouldUse);
     filters.setUsesReferenceLoops (shouldUse);
     weight.setUsesReferenceLoops (shouldUse);
@@ -87,10 +88,7 @@ void DistortionChain::processDriveCurve (const juce::dsp::ProcessContextReplacin
 {
     auto block = context.getOutputBlock();
 
-    auto& oversampler = oversamplers.get (oversamplerIndex);
-    auto oversampled = oversampler.processSamplesUp (block);
-    shapers.apply (oversampled, shaperIndex);
-    oversampler.processSamplesDown (block);
+    oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex);
 }
 
 void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& context)

@@ -36,8 +36,8 @@ public:
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
     bool isDryPathSkipped() const noexcept { return dryPathSkipped; }
 
-    // Off (the default) runs both stages' filters in stereo loops and tanh over whole blocks;
-    // on, the framework's own filter loops and std::tanh sample by sample (the reference for
+    // Off (the default) runs both stages' oversamplers and filters in stereo loops and a block
+    // tanh; on, the framework's own loops and std::tanh sample by sample (the reference for
     // tests). Both give the same result.
     void setUsesReferenceLoops (bool shouldUse) noexcept;
 

@@ -6,20 +6,36 @@ OversamplerBank::OversamplerBank()
                      Oversampler (numChannels, factorExponentForIndex (2), filterType, true, usesIntegerLatencyForIndex (2)),
                      Oversampler (numChannels, factorExponentForIndex (3), filterType, true, usesIntegerLatencyForIndex (3)),
                      Oversampler (numChannels, factorExponentForIndex (4), filterType, true, usesIntegerLatencyForIndex (4)),
-                     Oversampler (numChannels, factorExponentForIndex (5), filterType, true, usesIntegerLatencyForIndex (5)) }
+                     Oversampler (numChannels, factorExponentForIndex (5), filterType, true, usesIntegerLatencyForIndex (5)) },
+      stereoLoops { makeStereoLoops (0), makeStereoLoops (1), makeStereoLoops (2),
+                    makeStereoLoops (3), makeStereoLoops (4), makeStereoLoops (5) }
 {
+}
+
+StereoOversampler OversamplerBank::makeStereoLoops (int index) const
+{
+    // The integer-latency option adds a fractional delay that the framework derives from the
+    // latency without it: that of the plain configuration with the same factor.
+    return StereoOversampler (factorExponentForIndex (index), usesIntegerLatencyForIndex (index),
+                              get (index % 3).getLatencyInSamples());
 }
 
 void OversamplerBank::prepare (size_t maximumBlockSize)
 {
     for (auto& oversampler : oversamplers)
         oversampler.initProcessing (maximumBlockSize);
+
+    for (auto& loops : stereoLoops)
+        loops.reset();
 }
 
 void OversamplerBank::reset() noexcept
 {
     for (auto& oversampler : oversamplers)
         oversampler.reset();
+
+    for (auto& loops : stereoLoops)
+        loops.reset();
 }
 
 OversamplerBank::Oversampler& OversamplerBank::get (int index) noexcept
@@ -30,4 +46,38 @@ OversamplerBank::Oversampler& OversamplerBank::get (int index) noexcept
 const OversamplerBank::Oversampler& OversamplerBank::get (int index) const noexcept
 {
     return oversamplers[(size_t) clampIndex (index)];
+}
+
+const StereoOversampler& OversamplerBank::getStereoLoops (int index) const noexcept
+{
+    return stereoLoops[(size_t) clampIndex (index)];
+}
+
+StereoOversampler& OversamplerBank::getStereoLoops (int index) noexcept
+{
+    return stereoLoops[(size_t) clampIndex (index)];
+}
+
+void OversamplerBank::processCurve (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers,
+                                    int shaperIndex) noexcept
+{
+    auto& loops = getStereoLoops (index);
+    const auto curve = shapers.curveFor (shaperIndex);
+
+    if (! usesFrameworkLoops && loops.hasLoops() && curve.has_value() && block.getNumChannels() <= numChannels)
+    {
+        loops.process (block, *curve);
+        return;
+    }
+
+    auto& oversampler = get (index);
+    auto output = block;
+    auto oversampled = oversampler.processSamplesUp (output);
+    shapers.apply (oversampled, shaperIndex);
+    oversampler.processSamplesDown (output);
+}
+
+bool OversamplerBank::isAtRest (int index) const noexcept
+{
+    return getStereoLoops (index).isAtRest();
 }

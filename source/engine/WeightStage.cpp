@@ -111,9 +111,7 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
     processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
     filters.processPreHighpass (context);
 
-    auto oversampled = oversampler.processSamplesUp (block);
-    shapers.apply (oversampled, shaperIndex);
-    oversampler.processSamplesDown (block);
+    oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex);
 
     filters.processPostLowpass (context);
     processGainUnlessUnity (compensationGain, context, skipsSilentWetPath);

@@ -41,10 +41,11 @@ public:
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
     bool isMixerLeftOut() const noexcept { return mixerLeftOut; }
 
-    // Off (the default) runs the filters' stereo loops and a tanh curve over whole blocks; on,
-    // the framework's loops and the curve sample by sample (reference).
+    // Off (the default) runs the oversampler's and the filters' stereo loops; on, the framework's
+    // loops and the curve sample by sample (reference).
     void setUsesReferenceLoops (bool shouldUse) noexcept
     {
+        oversamplers.setUsesFrameworkLoops (shouldUse);
         shapers.setUsesVectorTanh (! shouldUse);
         filters.setUsesReferenceLoops (shouldUse);
     }
