@@ -64,7 +64,7 @@ namespace
     struct TanhCurveSse2
     {
         template <size_t count>
-        static void apply (__m128* v) noexcept
+        VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
         {
             for (size_t k = 0; k < count; ++k)
                 v[k] = Curves4::scale (TanhKernel<Sse2Lanes>::tanh (v[k]));

@@ -15,7 +15,7 @@ namespace
     struct TanhCurveAvx2
     {
         template <size_t count>
-        static void apply (__m128* v) noexcept
+        VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
         {
             if constexpr (count == 1)
             {

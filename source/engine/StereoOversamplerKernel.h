@@ -10,65 +10,95 @@
 // in four lanes at once: left and right of the direct path, left and right of the delayed path.
 // The products are rounded before they are added (no fused multiply-add), as in the framework.
 
+#include "engine/AlwaysInline.h"
 #include "engine/StereoOversamplerState.h"
 
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
 namespace
 {
+    // Calls step (std::integral_constant<size_t, k>) for k = 0 .. count - 1, written out, so that
+    // arrays indexed by k can live in registers.
+    template <typename Step, size_t... k>
+    VRAK_ALWAYS_INLINE void unrolled (Step&& step, std::index_sequence<k...>) noexcept
+    {
+        (step (std::integral_constant<size_t, k>()), ...);
+    }
+
+    template <size_t count, typename Step>
+    VRAK_ALWAYS_INLINE void unrolled (Step&& step) noexcept
+    {
+        unrolled (step, std::make_index_sequence<count>());
+    }
+
     // Lanes 0-1 from a, lanes 2-3 from b.
-    inline __m128 lowLanesOfFirstHighLanesOfSecond (__m128 a, __m128 b) noexcept
+    VRAK_ALWAYS_INLINE __m128 lowLanesOfFirstHighLanesOfSecond (__m128 a, __m128 b) noexcept
     {
         return _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 2, 1, 0));
     }
 
-    // A chain with its section counts known when compiling, so that its states stay in registers.
-    // The direct path has as many sections as the delayed one or one more; that last section
-    // leaves the delayed lanes as they are.
+    // A chain with its section counts known when compiling, written out section by section so
+    // that its states stay in registers. The direct path has as many sections as the delayed one
+    // or one more; that last section leaves the delayed lanes as they are.
     template <int numDirect, int numDelayed>
     struct Chain
     {
         static_assert (numDirect == numDelayed || numDirect == numDelayed + 1);
+        using Sections = std::make_index_sequence<(size_t) numDirect>;
 
         static bool fits (const StereoOversamplerState::Chain& c) noexcept
         {
             return c.direct == numDirect && c.delayed == numDelayed;
         }
 
-        explicit Chain (StereoOversamplerState::Chain& c) noexcept : stored (c)
+        explicit Chain (StereoOversamplerState::Chain& c) noexcept : stored (c) { load (Sections()); }
+        ~Chain() { store (Sections()); }
+
+        VRAK_ALWAYS_INLINE __m128 run (__m128 x) noexcept
         {
-            for (int s = 0; s < numDirect; ++s)
-            {
-                alphas[s] = _mm_load_ps (c.alphas[(size_t) s]);
-                states[s] = _mm_load_ps (c.states[(size_t) s]);
-            }
+            runSections (x, Sections());
+            return x;
         }
 
-        ~Chain()
+    private:
+        template <size_t... s>
+        void load (std::index_sequence<s...>) noexcept
         {
-            for (int s = 0; s < numDirect; ++s)
-                _mm_store_ps (stored.states[(size_t) s], states[s]);
+            ((alphas[s] = _mm_load_ps (stored.alphas[s]), states[s] = _mm_load_ps (stored.states[s])), ...);
         }
 
-        __m128 run (__m128 x) noexcept
+        template <size_t... s>
+        void store (std::index_sequence<s...>) noexcept
         {
-            for (int s = 0; s < numDelayed; ++s)
+            (_mm_store_ps (stored.states[s], states[s]), ...);
+        }
+
+        template <size_t... s>
+        VRAK_ALWAYS_INLINE void runSections (__m128& x, std::index_sequence<s...>) noexcept
+        {
+            (section<s> (x), ...);
+        }
+
+        template <size_t s>
+        VRAK_ALWAYS_INLINE void section (__m128& x) noexcept
+        {
+            const auto output = _mm_add_ps (_mm_mul_ps (alphas[s], x), states[s]);
+            const auto state = _mm_sub_ps (x, _mm_mul_ps (alphas[s], output));
+
+            if constexpr (s < (size_t) numDelayed)
             {
-                const auto output = _mm_add_ps (_mm_mul_ps (alphas[s], x), states[s]);
-                states[s] = _mm_sub_ps (x, _mm_mul_ps (alphas[s], output));
+                states[s] = state;
                 x = output;
             }
-
-            if constexpr (numDirect > numDelayed)
+            else
             {
-                constexpr int s = numDirect - 1;
-                const auto output = _mm_add_ps (_mm_mul_ps (alphas[s], x), states[s]);
-                const auto state = _mm_sub_ps (x, _mm_mul_ps (alphas[s], output));
                 states[s] = lowLanesOfFirstHighLanesOfSecond (state, states[s]);
                 x = lowLanesOfFirstHighLanesOfSecond (output, x);
             }
-
-            return x;
         }
 
         StereoOversamplerState::Chain& stored;
@@ -106,7 +136,7 @@ namespace
         // Even samples (lanes 0-1) feed the direct path, odd ones (lanes 2-3) the delayed path.
         // Returns (delay + direct output) * 0.5 in lanes 0-1.
         template <typename C>
-        __m128 step (C& chain, __m128 x) noexcept
+        VRAK_ALWAYS_INLINE __m128 step (C& chain, __m128 x) noexcept
         {
             const auto y = chain.run (x);
             const auto out = _mm_mul_ps (_mm_add_ps (_mm_movehl_ps (previous, previous), y), _mm_set1_ps (0.5f));
@@ -119,11 +149,11 @@ namespace
     };
 
     // One sample of both channels in each pair of lanes: [L, R, L, R] from lanes 0-1 or 2-3.
-    inline __m128 firstPair (__m128 x) noexcept { return _mm_movelh_ps (x, x); }
-    inline __m128 secondPair (__m128 x) noexcept { return _mm_movehl_ps (x, x); }
+    VRAK_ALWAYS_INLINE __m128 firstPair (__m128 x) noexcept { return _mm_movelh_ps (x, x); }
+    VRAK_ALWAYS_INLINE __m128 secondPair (__m128 x) noexcept { return _mm_movehl_ps (x, x); }
 
     // Two results in lanes 0-1 side by side.
-    inline __m128 join (__m128 a, __m128 b) noexcept { return _mm_movelh_ps (a, b); }
+    VRAK_ALWAYS_INLINE __m128 join (__m128 a, __m128 b) noexcept { return _mm_movelh_ps (a, b); }
 
     // The integer-latency option's Thiran delay, as the framework's DelayLine computes it when fed
     // one sample and read once: output = previous input + alpha * (input - previous output).
@@ -147,7 +177,7 @@ namespace
             state.delayOutput[1] = lanes[1][1];
         }
 
-        __m128 step (__m128 x) noexcept
+        VRAK_ALWAYS_INLINE __m128 step (__m128 x) noexcept
         {
             output = _mm_add_ps (input, _mm_mul_ps (alpha, _mm_sub_ps (x, output)));
             input = x;
@@ -158,96 +188,177 @@ namespace
         __m128 alpha, input, output;
     };
 
+    // Stands in for a part a configuration lacks: takes the same constructor argument and holds
+    // nothing, so that no register is spent on it.
+    struct Absent
+    {
+        template <typename T>
+        explicit Absent (T&) noexcept {}
+
+        VRAK_ALWAYS_INLINE __m128 run (__m128 x) noexcept { return x; }
+        VRAK_ALWAYS_INLINE __m128 step (__m128 x) noexcept { return x; }
+
+        template <typename C>
+        VRAK_ALWAYS_INLINE __m128 step (C&, __m128 x) noexcept { return x; }
+    };
+
+    template <bool present, typename T>
+    using Optional = std::conditional_t<present, T, Absent>;
+
     // Up, curve, down for every sample of the block, 2^numStages times oversampled. The curve
     // policy shapes `count` vectors of four oversampled values (two samples of both channels) in
     // place and scales them by 0.7.
+    //
+    // Each sample's way up and way down form one long chain of dependent operations; the loop
+    // overlaps the chains of neighbouring samples explicitly: in pass i the way up takes sample i
+    // while the way down of stage k takes sample i - (numStages - k), on values the passes before
+    // left for it. Every filter still sees its samples one by one in order, so each state goes
+    // through the same values as in the framework's block-by-block passes. The first and last
+    // numStages passes run only the stages that have a sample to take.
     template <int numStages, bool withDelay, typename Curve>
     void runOversampledCurve (StereoOversamplerState& s, float* left, float* right, size_t numSamples) noexcept
     {
-        // Stages that this configuration lacks hold zeros; their chains load and store them only.
+        // Every part is a local of its own (not a member of one large object), so that the
+        // compiler keeps each in registers. Stages that this configuration lacks are left out.
         Up0 up0 (s.stages[0].up);
         Down0 down0 (s.stages[0].down);
         DownDelay delay0 (s.stages[0].downDelay);
-        Up1 up1 (s.stages[1].up);
-        Down1 down1 (s.stages[1].down);
-        DownDelay delay1 (s.stages[1].downDelay);
-        Up2 up2 (s.stages[2].up);
-        Down2 down2 (s.stages[2].down);
-        DownDelay delay2 (s.stages[2].downDelay);
-        FractionalDelay fractional (s);
+        Optional<numStages >= 2, Up1> up1 (s.stages[1].up);
+        Optional<numStages >= 2, Down1> down1 (s.stages[1].down);
+        Optional<numStages >= 2, DownDelay> delay1 (s.stages[1].downDelay);
+        Optional<numStages >= 3, Up2> up2 (s.stages[2].up);
+        Optional<numStages >= 3, Down2> down2 (s.stages[2].down);
+        Optional<numStages >= 3, DownDelay> delay2 (s.stages[2].downDelay);
+        Optional<withDelay, FractionalDelay> fractional (s);
 
-        for (size_t i = 0; i < numSamples; ++i)
+        // The values each stage's way down takes in the next pass.
+        constexpr size_t numVectors = (size_t) 1 << (numStages - 1); // oversampled, per host sample
+        __m128 curved[numVectors] {};
+        __m128 toStage0 {}, toStage1[2] {}, toStage2[4] {};
+
+        // Whether stage k's way down has a sample in this pass: it lags the way up by
+        // numStages - k passes.
+        const auto downRuns = [numSamples] (int k, size_t pass) noexcept
         {
-            // Both paths of a channel take the same input sample.
-            const auto x = _mm_setr_ps (left[i], right[i], left[i], right[i]);
-            constexpr size_t numVectors = (size_t) 1 << (numStages - 1);
-            __m128 v[numVectors];
+            const auto lag = (size_t) (numStages - k);
+            return pass >= lag && pass - lag < numSamples;
+        };
 
-            // Each stage turns one sample of both channels into two: lanes 0-1, then 2-3.
-            const auto a = up0.run (x);
+        const auto runPass = [&] (auto checkedPass, size_t pass) VRAK_LAMBDA_ALWAYS_INLINE
+        {
+            constexpr bool checked = decltype (checkedPass)::value;
+            const bool upRuns = ! checked || pass < numSamples;
+            const bool down0Runs = ! checked || downRuns (0, pass);
+
+            // Stage 0 down: one host sample out.
+            __m128 y {};
+
+            if (down0Runs)
+            {
+                y = delay0.step (down0, toStage0);
+
+                if constexpr (withDelay)
+                    y = fractional.step (y);
+            }
+
+            // Stage 0 up: one host sample in, two at twice the rate (lanes 0-1, then 2-3).
+            __m128 a {};
+
+            if (upRuns)
+                a = up0.run (_mm_setr_ps (left[pass], right[pass], left[pass], right[pass]));
 
             if constexpr (numStages == 1)
             {
-                v[0] = a;
+                if (upRuns)
+                {
+                    curved[0] = a;
+                    Curve::template apply<numVectors> (curved);
+                    toStage0 = curved[0];
+                }
             }
             else
             {
-                const auto b0 = up1.run (firstPair (a));
-                const auto b1 = up1.run (secondPair (a));
+                // Stage 1: two samples at twice the rate down into one for stage 0, and each of
+                // the two from stage 0 up into two; the steps of both directions alternate, so
+                // that the processor overlaps them.
+                const bool down1Runs = ! checked || downRuns (1, pass);
+                __m128 b[2] {}, d[2] {};
+
+                unrolled<2> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE
+                {
+                    if (down1Runs)
+                        d[k] = delay1.step (down1, toStage1[k]);
+
+                    if (upRuns)
+                        b[k] = up1.run (k == 0 ? firstPair (a) : secondPair (a));
+                });
+
+                if (down1Runs)
+                    toStage0 = join (d[0], d[1]);
 
                 if constexpr (numStages == 2)
                 {
-                    v[0] = b0;
-                    v[1] = b1;
+                    if (upRuns)
+                    {
+                        curved[0] = b[0];
+                        curved[1] = b[1];
+                        Curve::template apply<numVectors> (curved);
+                        toStage1[0] = curved[0];
+                        toStage1[1] = curved[1];
+                    }
                 }
                 else
                 {
-                    v[0] = up2.run (firstPair (b0));
-                    v[1] = up2.run (secondPair (b0));
-                    v[2] = up2.run (firstPair (b1));
-                    v[3] = up2.run (secondPair (b1));
+                    // Stage 2 likewise: four samples at four times the rate down into two for
+                    // stage 1, and four up into eight.
+                    const bool down2Runs = ! checked || downRuns (2, pass);
+                    __m128 c[4] {};
+
+                    unrolled<4> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE
+                    {
+                        if (down2Runs)
+                            c[k] = delay2.step (down2, toStage2[k]);
+
+                        if (upRuns)
+                            curved[k] = up2.run ((k & 1) == 0 ? firstPair (b[k / 2]) : secondPair (b[k / 2]));
+                    });
+
+                    if (down2Runs)
+                    {
+                        toStage1[0] = join (c[0], c[1]);
+                        toStage1[1] = join (c[2], c[3]);
+                    }
+
+                    if (upRuns)
+                    {
+                        Curve::template apply<numVectors> (curved);
+                        unrolled<4> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE { toStage2[k] = curved[k]; });
+                    }
                 }
             }
 
-            Curve::template apply<numVectors> (v);
-
-            // Each stage turns two samples (lanes 0-1 and 2-3) into one, highest rate first.
-            __m128 y;
-
-            if constexpr (numStages == 1)
+            if (down0Runs)
             {
-                y = delay0.step (down0, v[0]);
+                const auto i = pass - (size_t) numStages;
+                _mm_store_ss (left + i, y);
+                _mm_store_ss (right + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
             }
-            else
-            {
-                __m128 w0, w1;
+        };
 
-                if constexpr (numStages == 2)
-                {
-                    w0 = v[0];
-                    w1 = v[1];
-                }
-                else
-                {
-                    const auto c0 = delay2.step (down2, v[0]);
-                    const auto c1 = delay2.step (down2, v[1]);
-                    const auto c2 = delay2.step (down2, v[2]);
-                    const auto c3 = delay2.step (down2, v[3]);
-                    w0 = join (c0, c1);
-                    w1 = join (c2, c3);
-                }
+        // The first and last numStages passes run only the stages that have a sample to take;
+        // the passes between have every stage busy.
+        constexpr size_t depth = (size_t) numStages;
+        const auto numPasses = numSamples + depth;
+        size_t pass = 0;
 
-                const auto d0 = delay1.step (down1, w0);
-                const auto d1 = delay1.step (down1, w1);
-                y = delay0.step (down0, join (d0, d1));
-            }
+        for (; pass < std::min (depth, numPasses); ++pass)
+            runPass (std::true_type(), pass);
 
-            if constexpr (withDelay)
-                y = fractional.step (y);
+        for (; pass < numSamples; ++pass)
+            runPass (std::false_type(), pass);
 
-            _mm_store_ss (left + i, y);
-            _mm_store_ss (right + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
-        }
+        for (; pass < numPasses; ++pass)
+            runPass (std::true_type(), pass);
     }
 
     template <typename Curve>
@@ -271,13 +382,13 @@ namespace
     // The curves on four lanes, as the scalar functions compute them.
     struct Curves4
     {
-        static __m128 scale (__m128 x) noexcept { return _mm_mul_ps (x, _mm_set1_ps (0.7f)); }
+        VRAK_ALWAYS_INLINE static __m128 scale (__m128 x) noexcept { return _mm_mul_ps (x, _mm_set1_ps (0.7f)); }
 
         // |x| by clearing the sign bit.
-        static __m128 abs (__m128 x) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), x); }
+        VRAK_ALWAYS_INLINE static __m128 abs (__m128 x) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), x); }
 
         // (((a + 378) a + 17325) a + 135135) x / (((28 a + 3150) a + 62370) a + 135135), a = x^2
-        static __m128 approxTanh (__m128 x) noexcept
+        VRAK_ALWAYS_INLINE static __m128 approxTanh (__m128 x) noexcept
         {
             const auto a = _mm_mul_ps (x, x);
             auto numerator = _mm_add_ps (a, _mm_set1_ps (378.0f));
@@ -291,7 +402,7 @@ namespace
         }
 
         // -1 below -1, 1 above 1, x otherwise (NaN too: both comparisons are false).
-        static __m128 hardClip (__m128 x) noexcept
+        VRAK_ALWAYS_INLINE static __m128 hardClip (__m128 x) noexcept
         {
             const auto one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f);
             const auto below = _mm_cmplt_ps (x, minusOne), above = _mm_cmpgt_ps (x, one);
@@ -303,7 +414,7 @@ namespace
     struct AbsCurve
     {
         template <size_t count>
-        static void apply (__m128* v) noexcept
+        VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
         {
             for (size_t k = 0; k < count; ++k)
                 v[k] = Curves4::scale (Curves4::abs (v[k]));
@@ -313,7 +424,7 @@ namespace
     struct ApproxTanhThenClipCurve
     {
         template <size_t count>
-        static void apply (__m128* v) noexcept
+        VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
         {
             for (size_t k = 0; k < count; ++k)
                 v[k] = Curves4::scale (Curves4::hardClip (Curves4::approxTanh (v[k])));
