@@ -1,7 +1,8 @@
 #pragma once
 
-// Eight-lane AVX2 operations for TanhKernel. Only for translation units compiled with AVX2 enabled
-// (and without FMA), whose code runs after a run-time check that the processor has AVX2.
+// Eight-lane AVX2 operations for the block kernels (TanhKernel, JitteredReadKernel). Only for
+// translation units compiled with AVX2 enabled (and without FMA), whose code runs after a run-time
+// check that the processor has AVX2.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -43,5 +44,7 @@ namespace
         static F toFloat (I v) noexcept { return _mm256_cvtepi32_ps (v); }
         static bool allLanes (I mask) noexcept { return _mm256_movemask_ps (_mm256_castsi256_ps (mask)) == 0xff; }
         static bool anyLane (I mask) noexcept { return _mm256_movemask_ps (_mm256_castsi256_ps (mask)) != 0; }
+        static I setIndices (int first) noexcept { return _mm256_add_epi32 (_mm256_set1_epi32 (first), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7)); }
+        static F gather (const float* base, I indices) noexcept { return _mm256_i32gather_ps (base, indices, 4); }
     };
 }

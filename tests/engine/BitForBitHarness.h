@@ -24,8 +24,8 @@ namespace bitForBit
     struct Pair
     {
         virtual ~Pair() = default;
-        virtual void processReference (const juce::dsp::AudioBlock<float>& block) = 0;
-        virtual void processTwin (const juce::dsp::AudioBlock<float>& block) = 0;
+        virtual void processReference (juce::dsp::AudioBlock<float> block) = 0;
+        virtual void processTwin (juce::dsp::AudioBlock<float> block) = 0;
         virtual void reset() = 0;
     };
 

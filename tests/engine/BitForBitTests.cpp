@@ -1,5 +1,6 @@
 #include "BitForBitHarness.h"
 
+#include "engine/BiteStage.h"
 #include "engine/OversamplerBank.h"
 #include "engine/VectorTanhDispatch.h"
 #include "engine/Waveshapers.h"
@@ -29,8 +30,8 @@ namespace
            #endif
         }
 
-        void processReference (const juce::dsp::AudioBlock<float>& block) override { reference.processCurve (index, block, referenceShapers, shaperIndex); }
-        void processTwin (const juce::dsp::AudioBlock<float>& block) override { twin.processCurve (index, block, shapers, shaperIndex); }
+        void processReference (juce::dsp::AudioBlock<float> block) override { reference.processCurve (index, block, referenceShapers, shaperIndex); }
+        void processTwin (juce::dsp::AudioBlock<float> block) override { twin.processCurve (index, block, shapers, shaperIndex); }
 
         void reset() override
         {
@@ -82,4 +83,46 @@ TEST (BitForBit, OversamplingLoopsMatchTheFramework)
 {
     for (const auto& c : oversamplingCases())
         bitForBit::run (c);
+}
+
+namespace
+{
+    // The bite stage's own loop (ring, reads, high-passes) beside the framework's delay line and
+    // filters, both drawing from generators started on the same seed.
+    struct BitePair : bitForBit::Pair
+    {
+        BitePair (double rate, float share, int maximumBlock)
+        {
+            for (auto* stage : { &reference, &twin })
+            {
+                stage->setRandomSeed (20261213);
+                stage->prepare ({ rate, (juce::uint32) maximumBlock, 2 });
+                stage->setWetMixProportion (share);
+                stage->reset();
+            }
+
+            reference.setSkipsSilentWetPath (false);
+        }
+
+        void processReference (juce::dsp::AudioBlock<float> block) override { reference.process (juce::dsp::ProcessContextReplacing<float> (block)); }
+        void processTwin (juce::dsp::AudioBlock<float> block) override { twin.process (juce::dsp::ProcessContextReplacing<float> (block)); }
+
+        void reset() override
+        {
+            reference.reset();
+            twin.reset();
+        }
+
+        BiteStage reference, twin;
+    };
+}
+
+// The whole stage (its mixer included), fully wet and at the largest Bite, at rates whose reads
+// reach back between 45 and 3910 samples.
+TEST (BitForBit, BiteLoopMatchesTheFrameworksDelayLineAndFilters)
+{
+    for (const double rate : { 8000.0, 44100.0, 48000.0, 96000.0, 384000.0 })
+        for (const float share : { 1.0f, 0.5f })
+            bitForBit::run ({ "bite at " + std::to_string ((int) rate) + " Hz, share " + std::to_string (share), 2, 512, blockSizes,
+                              [=] (int, int maximumBlock) { return std::make_unique<BitePair> (rate, share, maximumBlock); } });
 }
