@@ -52,6 +52,12 @@ namespace
                 buffer.makeCopyOf (input, true);
                 processor->processBlock (buffer, midi);
             }
+
+            if (! processor->engine.isAsleep())
+            {
+                state.SkipWithError ("the engine did not fall asleep on silence");
+                return;
+            }
         }
 
         for (auto _ : state)

@@ -130,7 +130,7 @@ void BiteStage::setWetMixProportion (float share)
     wetRamp.setTarget (wetShare);
 }
 
-void BiteStage::skipSamples (int numSamples) noexcept
+void BiteStage::skipSamples (juce::int64 numSamples) noexcept
 {
     // juce::Random is the 48-bit linear congruential generator x -> a x + c (mod 2^48), one step
     // per draw and two draws per sample. n steps compose to x -> A x + C, built by squaring.
@@ -138,7 +138,7 @@ void BiteStage::skipSamples (int numSamples) noexcept
     juce::uint64 stepMultiplier = 0x5deece66dULL, stepIncrement = 11;
     juce::uint64 multiplier = 1, increment = 0;
 
-    for (auto steps = (juce::uint64) juce::jmax (0, numSamples) * 2; steps != 0; steps >>= 1)
+    for (auto steps = (juce::uint64) juce::jmax ((juce::int64) 0, numSamples) * 2; steps != 0; steps >>= 1)
     {
         if ((steps & 1) != 0)
         {
@@ -158,7 +158,7 @@ bool BiteStage::isAtRest() const noexcept
 {
     const auto highpassesAtRest = wetPathSkipped || std::all_of (&highpassStates[0][0], &highpassStates[0][0] + 4,
                                                                   [] (float s) { return s == 0.0f; });
-    return ownLoopFits && silentRun >= reach && highpassesAtRest && ! wetRamp.isMoving();
+    return ownLoopFits && silentRun >= reach && highpassesAtRest && hasSteadySettings();
 }
 
 void BiteStage::writeToRing (const float* left, const float* right, size_t numSamples) noexcept
@@ -270,7 +270,7 @@ void BiteStage::process (const juce::dsp::ProcessContextReplacing<float>& contex
         // still goes into the delay line, and the generator moves on by the draws left out.
         wetPathSkipped = true;
         writeToRing (left, right, numSamples);
-        skipSamples ((int) numSamples);
+        skipSamples ((juce::int64) numSamples);
         return;
     }
 

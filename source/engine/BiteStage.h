@@ -30,9 +30,10 @@ public:
     // holds zeros wherever a read can reach, the high-passes' states are zero (or wait to be
     // reset) and the mix stands still. The own loop's state only (see setSkipsSilentWetPath).
     bool isAtRest() const noexcept;
+    bool hasSteadySettings() const noexcept { return ! wetRamp.isMoving(); }
 
     // Moves the generator on by the draws that this many samples would take.
-    void skipSamples (int numSamples) noexcept;
+    void skipSamples (juce::int64 numSamples) noexcept;
 
     // Seeds the jitter generator (tests compare stages started from the same seed).
     void setRandomSeed (juce::int64 seed) noexcept { generator.setSeed (seed); }

@@ -76,6 +76,32 @@ void DistortionChain::setSkipsSilentWetPaths (bool shouldSkip) noexcept
     widener.setSkipsSilentWetPath (shouldSkip);
 }
 
+bool DistortionChain::hasSteadySettings() const noexcept
+{
+    if (wetRamp.isMoving())
+        return false;
+
+    // A wet path that is left out starts from rest when it comes back.
+    return wetPathSkipped
+        || (! inputGain.isSmoothing() && ! compensationGain.isSmoothing() && weight.hasSteadySettings()
+            && bite.hasSteadySettings() && widener.hasSteadySettings());
+}
+
+bool DistortionChain::isAtRest() const noexcept
+{
+    if (! skipsSilentWetPath || ! hasSteadySettings())
+        return false;
+
+    const auto dryAtRest = dryPathSkipped ? dryLine.keptInputsAreSilent() : dryLine.mixerLineIsAtRest (getLatencyInSamples());
+
+    // A wet path that is left out starts from rest when it comes back.
+    if (! dryAtRest || wetPathSkipped)
+        return dryAtRest;
+
+    return oversamplers.isAtRest (oversamplerIndex) && filters.isAtRest() && weight.isAtRest() && bite.isAtRest()
+        && widener.isAtRest();
+}
+
 void DistortionChain::setUsesReferenceLoops (bool shouldUse) noexcept
 {
     oversamplers.setUsesFrameworkLoops (shouldUse);

@@ -36,6 +36,16 @@ public:
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
     bool isDryPathSkipped() const noexcept { return dryPathSkipped; }
 
+    // True while nothing the chain holds can make it output anything but silence, and silence in
+    // leaves it all as it is: every state of every stage zero (as far as a stage's own loops run;
+    // off in reference mode), no gain or mix moving. Paths that are left out and start from rest
+    // when they come back do not count.
+    bool isAtRest() const noexcept;
+
+    // True while no gain or mix of the chain is moving (the part of isAtRest that settings can
+    // change between blocks).
+    bool hasSteadySettings() const noexcept;
+
     // Off (the default) runs both stages' oversamplers and filters in stereo loops and a block
     // tanh; on, the framework's own loops and std::tanh sample by sample (the reference for
     // tests). Both give the same result.

@@ -22,6 +22,9 @@ public:
 
     void setUsesReferenceLoops (bool shouldUse) noexcept { usesReferenceLoops = shouldUse; }
 
+    // True while the stereo twins hold no state but zeros.
+    bool isAtRest() const noexcept { return stereoPreHighpass.isAtRest() && stereoPostLowpass.isAtRest(); }
+
     void setPostLowpassCutoff (float hz);
     void setPreHighpassCutoff (float hz);
 

@@ -22,6 +22,9 @@ public:
 
     void setCutoffFrequency (float hz);
 
+    // True while both states are exactly zero: silence in then stays silence.
+    bool isAtRest() const noexcept { return states[0] == 0.0f && states[1] == 0.0f; }
+
 private:
     template <bool isLowpass>
     void processChannels (float* left, float* right, size_t numSamples) noexcept;

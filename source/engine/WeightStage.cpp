@@ -39,6 +39,24 @@ void WeightStage::resetOversamplers() noexcept
     oversamplers.reset();
 }
 
+bool WeightStage::hasSteadySettings() const noexcept
+{
+    // A wet path that is left out starts from rest when it comes back.
+    return ! wetRamp.isMoving() && (wetPathSkipped || (! inputGain.isSmoothing() && ! compensationGain.isSmoothing()));
+}
+
+bool WeightStage::isAtRest() const noexcept
+{
+    if (! hasSteadySettings())
+        return false;
+
+    if (mixerLeftOut)
+        return dryLine.isAtRest();
+
+    return dryLine.mixerLineIsAtRest (getLatencyInSamples())
+        && (wetPathSkipped || (oversamplers.isAtRest (oversamplerIndex) && filters.isAtRest()));
+}
+
 void WeightStage::resumeMixer() noexcept
 {
     if (! mixerLeftOut)

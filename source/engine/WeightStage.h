@@ -41,6 +41,12 @@ public:
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
     bool isMixerLeftOut() const noexcept { return mixerLeftOut; }
 
+    // True while nothing the stage holds can make it output anything but silence, and silence
+    // in leaves it all as it is: every state zero, no gain or mix moving. A path that is left
+    // out (and starts from rest when it comes back) does not count.
+    bool isAtRest() const noexcept;
+    bool hasSteadySettings() const noexcept; // no gain or mix moving
+
     // Off (the default) runs the oversampler's and the filters' stereo loops; on, the framework's
     // loops and the curve sample by sample (reference).
     void setUsesReferenceLoops (bool shouldUse) noexcept
