@@ -412,7 +412,7 @@ juce::String renderHelpText()
             "                         above full scale; a warning says when it did)\n"
             "  --plot FILE.png        draw the input and output spectra and waveforms (one input)\n"
             "  --jobs N               render up to N files at the same time (default: one per\n"
-            "                         processor core); the results do not depend on it\n"
+            "                         processor core); each is rendered exactly as alone\n"
             "  -q, --quiet            no progress bar or summary, even on a terminal\n"
             "  -h, --help             show this text\n"
             "  --                     everything after this is an input file\n"
