@@ -1,9 +1,9 @@
 #include "engine/BiteStage.h"
 
+#include "engine/JitteredReadKernel.h"
 #include "engine/VectorTanhDispatch.h"
 
 #if VRAK_VECTOR_TANH_SSE2
- #include "engine/JitteredReadKernel.h"
  #include "engine/VectorTanhSse2.h"
 #endif
 
@@ -30,8 +30,10 @@ namespace
        #if VRAK_VECTOR_TANH_SSE2
         JitteredReadKernel<Sse2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
        #else
-        juce::ignoreUnused (ring, mask, time, delays, out, numSamples);
-        jassertfalse; // the own loop is left out where there is no SSE2
+        const JitteredReadSource source { ring, mask, time };
+
+        for (size_t i = 0; i < numSamples; ++i)
+            out[i] = jitteredRead (source, time + (std::uint32_t) i, delays[i]);
        #endif
     }
 
