@@ -148,20 +148,22 @@ void StereoOversampler::reset() noexcept
 
 bool StereoOversampler::isAtRest() const noexcept
 {
-    const auto zero = [] (const auto& values) { return std::all_of (std::begin (values), std::end (values), [] (float x) { return x == 0.0f; }); };
+    // Sections past a chain's end and stages past the configuration's stay zero.
+    bool zero = state.delayInput[0] == 0.0f && state.delayInput[1] == 0.0f
+             && state.delayOutput[0] == 0.0f && state.delayOutput[1] == 0.0f;
 
-    for (const auto& stage : state.stages)
+    for (int n = 0; n < state.numStages; ++n)
     {
-        for (const auto* chain : { &stage.up, &stage.down })
-            for (const auto& section : chain->states)
-                if (! zero (section))
-                    return false;
+        const auto& stage = state.stages[(size_t) n];
+        zero = zero && stage.downDelay[0] == 0.0f && stage.downDelay[1] == 0.0f;
 
-        if (! zero (stage.downDelay))
-            return false;
+        for (const auto* chain : { &stage.up, &stage.down })
+            for (int s = 0; s < chain->direct; ++s)
+                for (const auto x : chain->states[s])
+                    zero = zero && x == 0.0f;
     }
 
-    return zero (state.delayInput) && zero (state.delayOutput);
+    return zero;
 }
 
 void StereoOversampler::run (float* left, float* right, size_t numSamples, OversampledCurve curve) noexcept
@@ -196,11 +198,12 @@ void StereoOversampler::process (const juce::dsp::AudioBlock<float>& block, Over
 
 void StereoOversampler::snapStatesToZero() noexcept
 {
-    // As the framework does after each block's way up and way down (not the delays).
-    for (auto& stage : state.stages)
-        for (auto* chain : { &stage.up, &stage.down })
-            for (auto& section : chain->states)
-                for (auto& x : section)
+    // As the framework does after each block's way up and way down (not the delays). Sections past
+    // a chain's end and stages past the configuration's stay zero.
+    for (int n = 0; n < state.numStages; ++n)
+        for (auto* chain : { &state.stages[(size_t) n].up, &state.stages[(size_t) n].down })
+            for (int s = 0; s < chain->direct; ++s)
+                for (auto& x : chain->states[s])
                     snapStateToZero (x);
 }
 

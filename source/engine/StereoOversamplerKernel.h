@@ -211,10 +211,11 @@ namespace
     //
     // Each sample's way up and way down form one long chain of dependent operations; the loop
     // overlaps the chains of neighbouring samples explicitly: in pass i the way up takes sample i
-    // while the way down of stage k takes sample i - (numStages - k), on values the passes before
-    // left for it. Every filter still sees its samples one by one in order, so each state goes
+    // while the way down of stage k takes sample i - (numStages - k + 1), on values the passes
+    // before left for it (the curve's values wait one pass, which leaves the processor time for
+    // the tanh). Every filter still sees its samples one by one in order, so each state goes
     // through the same values as in the framework's block-by-block passes. The first and last
-    // numStages passes run only the stages that have a sample to take.
+    // numStages + 1 passes run only the stages that have a sample to take.
     template <int numStages, bool withDelay, typename Curve>
     void runOversampledCurve (StereoOversamplerState& s, float* left, float* right, size_t numSamples) noexcept
     {
@@ -235,12 +236,13 @@ namespace
         constexpr size_t numVectors = (size_t) 1 << (numStages - 1); // oversampled, per host sample
         __m128 curved[numVectors] {};
         __m128 toStage0 {}, toStage1[2] {}, toStage2[4] {};
+        __m128 waiting[numVectors] {}; // the curve's values of the pass before
 
         // Whether stage k's way down has a sample in this pass: it lags the way up by
-        // numStages - k passes.
+        // numStages - k + 1 passes.
         const auto downRuns = [numSamples] (int k, size_t pass) noexcept
         {
-            const auto lag = (size_t) (numStages - k);
+            const auto lag = (size_t) (numStages - k) + 1;
             return pass >= lag && pass - lag < numSamples;
         };
 
@@ -269,11 +271,13 @@ namespace
 
             if constexpr (numStages == 1)
             {
+                toStage0 = waiting[0];
+
                 if (upRuns)
                 {
                     curved[0] = a;
                     Curve::template apply<numVectors> (curved);
-                    toStage0 = curved[0];
+                    waiting[0] = curved[0];
                 }
             }
             else
@@ -298,13 +302,16 @@ namespace
 
                 if constexpr (numStages == 2)
                 {
+                    toStage1[0] = waiting[0];
+                    toStage1[1] = waiting[1];
+
                     if (upRuns)
                     {
                         curved[0] = b[0];
                         curved[1] = b[1];
                         Curve::template apply<numVectors> (curved);
-                        toStage1[0] = curved[0];
-                        toStage1[1] = curved[1];
+                        waiting[0] = curved[0];
+                        waiting[1] = curved[1];
                     }
                 }
                 else
@@ -329,25 +336,27 @@ namespace
                         toStage1[1] = join (c[2], c[3]);
                     }
 
+                    unrolled<4> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE { toStage2[k] = waiting[k]; });
+
                     if (upRuns)
                     {
                         Curve::template apply<numVectors> (curved);
-                        unrolled<4> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE { toStage2[k] = curved[k]; });
+                        unrolled<4> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE { waiting[k] = curved[k]; });
                     }
                 }
             }
 
             if (down0Runs)
             {
-                const auto i = pass - (size_t) numStages;
+                const auto i = pass - (size_t) numStages - 1;
                 _mm_store_ss (left + i, y);
                 _mm_store_ss (right + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
             }
         };
 
-        // The first and last numStages passes run only the stages that have a sample to take;
+        // The first and last numStages + 1 passes run only the stages that have a sample to take;
         // the passes between have every stage busy.
-        constexpr size_t depth = (size_t) numStages;
+        constexpr size_t depth = (size_t) numStages + 1;
         const auto numPasses = numSamples + depth;
         size_t pass = 0;
 
