@@ -18,6 +18,12 @@ void runOversampledCurveAvx2 (StereoOversamplerState& state, float* left, float*
                               OversampledCurve curve) noexcept;
 #endif
 
+#if VRAK_VECTOR_TANH_AVX512
+// And sixteen lanes wide, in a file compiled for AVX-512.
+void runOversampledCurveAvx512 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                                OversampledCurve curve) noexcept;
+#endif
+
 namespace
 {
     // The framework's settings for the half-band polyphase IIR design at maximum quality, stage n
@@ -63,6 +69,8 @@ namespace
    #if VRAK_VECTOR_TANH_SSE2
     struct TanhCurveSse2
     {
+        static constexpr bool pairsSamples = false;
+
         template <size_t count>
         VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
         {
@@ -168,8 +176,13 @@ bool StereoOversampler::isAtRest() const noexcept
 
 void StereoOversampler::run (float* left, float* right, size_t numSamples, OversampledCurve curve) noexcept
 {
+   #if VRAK_VECTOR_TANH_AVX512
+    if (instructionSetLimit == InstructionSet::avx512 && processorHasAvx512())
+        return runOversampledCurveAvx512 (state, left, right, numSamples, curve);
+   #endif
+
    #if VRAK_VECTOR_TANH_AVX2
-    if (allowsAvx2 && processorHasAvx2())
+    if (instructionSetLimit != InstructionSet::sse2 && processorHasAvx2())
         return runOversampledCurveAvx2 (state, left, right, numSamples, curve);
    #endif
 

@@ -40,8 +40,9 @@ public:
 
     size_t getOversamplingFactor() const noexcept { return (size_t) 1 << state.numStages; }
 
-    // The AVX2 loops run where the processor has AVX2 (the default); tests also run the SSE2 ones.
-    void setAllowsAvx2 (bool shouldAllow) noexcept { allowsAvx2 = shouldAllow; }
+    // The widest loops the processor can run are used (the default); tests also run the others.
+    enum class InstructionSet { sse2, avx2, avx512 };
+    void limitInstructionSet (InstructionSet widest) noexcept { instructionSetLimit = widest; }
 
 private:
     void run (float* left, float* right, size_t numSamples, OversampledCurve curve) noexcept;
@@ -50,7 +51,7 @@ private:
 
     StereoOversamplerState state;
     bool loopsFit = false;
-    bool allowsAvx2 = true;
+    InstructionSet instructionSetLimit = InstructionSet::avx512;
 
     JUCE_DECLARE_NON_COPYABLE (StereoOversampler)
 };

@@ -14,6 +14,8 @@ namespace
     // Two vectors of four oversampled values in one tanh of eight; a lone vector (2x) in four.
     struct TanhCurveAvx2
     {
+        static constexpr bool pairsSamples = false;
+
         template <size_t count>
         VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
         {

@@ -235,8 +235,10 @@ namespace
         // The values each stage's way down takes in the next pass.
         constexpr size_t numVectors = (size_t) 1 << (numStages - 1); // oversampled, per host sample
         __m128 curved[numVectors] {};
-        __m128 toStage0 {}, toStage1[2] {}, toStage2[4] {};
+        __m128 toStage0[1] {}, toStage1[2] {}, toStage2[4] {};
         __m128 waiting[numVectors] {}; // the curve's values of the pass before
+        __m128 stash[numVectors] {};   // a curve that takes two samples at once: the first one
+        bool stashPending = false;
 
         // Whether stage k's way down has a sample in this pass: it lags the way up by
         // numStages - k + 1 passes.
@@ -244,6 +246,59 @@ namespace
         {
             const auto lag = (size_t) (numStages - k) + 1;
             return pass >= lag && pass - lag < numSamples;
+        };
+
+        // Shapes the pass's oversampled values (in `curved`, when the way up ran) and hands the
+        // last stage's way down what it takes in the next pass: the curve's values of the pass
+        // before. A curve that shapes two samples at once keeps the first of each pair until the
+        // second has come (or the block has ended), and hands over the first at once.
+        const auto handOver = [&] (bool upRuns, size_t pass, __m128* toLast) VRAK_LAMBDA_ALWAYS_INLINE
+        {
+            const auto copy = [&] (__m128* to, const __m128* from) VRAK_LAMBDA_ALWAYS_INLINE
+            {
+                unrolled<numVectors> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE { to[k] = from[k]; });
+            };
+
+            if constexpr (! Curve::pairsSamples)
+            {
+                copy (toLast, waiting);
+
+                if (upRuns)
+                {
+                    Curve::template apply<numVectors> (curved);
+                    copy (waiting, curved);
+                }
+            }
+            else if ((pass & 1) == 0)
+            {
+                copy (toLast, waiting);
+
+                if (upRuns)
+                {
+                    copy (stash, curved);
+                    stashPending = true;
+                }
+            }
+            else
+            {
+                if (upRuns)
+                {
+                    Curve::template applyPair<numVectors> (stash, curved);
+                    copy (toLast, stash);
+                    copy (waiting, curved);
+                }
+                else if (stashPending)
+                {
+                    Curve::template apply<numVectors> (stash);
+                    copy (toLast, stash);
+                }
+                else
+                {
+                    copy (toLast, waiting);
+                }
+
+                stashPending = false;
+            }
         };
 
         const auto runPass = [&] (auto checkedPass, size_t pass) VRAK_LAMBDA_ALWAYS_INLINE
@@ -257,7 +312,7 @@ namespace
 
             if (down0Runs)
             {
-                y = delay0.step (down0, toStage0);
+                y = delay0.step (down0, toStage0[0]);
 
                 if constexpr (withDelay)
                     y = fractional.step (y);
@@ -271,14 +326,8 @@ namespace
 
             if constexpr (numStages == 1)
             {
-                toStage0 = waiting[0];
-
-                if (upRuns)
-                {
-                    curved[0] = a;
-                    Curve::template apply<numVectors> (curved);
-                    waiting[0] = curved[0];
-                }
+                curved[0] = a;
+                handOver (upRuns, pass, toStage0);
             }
             else
             {
@@ -298,21 +347,13 @@ namespace
                 });
 
                 if (down1Runs)
-                    toStage0 = join (d[0], d[1]);
+                    toStage0[0] = join (d[0], d[1]);
 
                 if constexpr (numStages == 2)
                 {
-                    toStage1[0] = waiting[0];
-                    toStage1[1] = waiting[1];
-
-                    if (upRuns)
-                    {
-                        curved[0] = b[0];
-                        curved[1] = b[1];
-                        Curve::template apply<numVectors> (curved);
-                        waiting[0] = curved[0];
-                        waiting[1] = curved[1];
-                    }
+                    curved[0] = b[0];
+                    curved[1] = b[1];
+                    handOver (upRuns, pass, toStage1);
                 }
                 else
                 {
@@ -336,13 +377,7 @@ namespace
                         toStage1[1] = join (c[2], c[3]);
                     }
 
-                    unrolled<4> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE { toStage2[k] = waiting[k]; });
-
-                    if (upRuns)
-                    {
-                        Curve::template apply<numVectors> (curved);
-                        unrolled<4> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE { waiting[k] = curved[k]; });
-                    }
+                    handOver (upRuns, pass, toStage2);
                 }
             }
 
@@ -422,6 +457,8 @@ namespace
 
     struct AbsCurve
     {
+        static constexpr bool pairsSamples = false;
+
         template <size_t count>
         VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
         {
@@ -432,6 +469,8 @@ namespace
 
     struct ApproxTanhThenClipCurve
     {
+        static constexpr bool pairsSamples = false;
+
         template <size_t count>
         VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
         {

@@ -15,14 +15,14 @@ namespace
     // beside the framework object with the stage's curves applied sample by sample (reference).
     struct OversamplingPair : bitForBit::Pair
     {
-        OversamplingPair (int configuration, float (*firstCurve) (float), int shaperChoice, bool allowAvx2, int maximumBlock)
+        OversamplingPair (int configuration, float (*firstCurve) (float), int shaperChoice, StereoOversampler::InstructionSet widest, int maximumBlock)
             : index (configuration), shaperIndex (shaperChoice), referenceShapers (firstCurve), shapers (firstCurve)
         {
             reference.setUsesFrameworkLoops (true);
             referenceShapers.setUsesVectorTanh (false);
             reference.prepare ((size_t) maximumBlock);
             twin.prepare ((size_t) maximumBlock);
-            twin.getStereoLoops (index).setAllowsAvx2 (allowAvx2);
+            twin.getStereoLoops (index).limitInstructionSet (widest);
 
             // Otherwise the framework would run on both sides.
            #if VRAK_VECTOR_TANH_SSE2
@@ -44,6 +44,21 @@ namespace
         ShaperSlots referenceShapers, shapers;
     };
 
+    using InstructionSet = StereoOversampler::InstructionSet;
+
+    // The widest loops this processor runs when allowed up to `widest` (the others fall back).
+    std::string instructionSetName (InstructionSet widest)
+    {
+        switch (widest)
+        {
+            case InstructionSet::avx512: return "up to AVX-512";
+            case InstructionSet::avx2: return "up to AVX2";
+            case InstructionSet::sse2: return "SSE2";
+        }
+
+        return {};
+    }
+
     std::vector<bitForBit::Case> oversamplingCases()
     {
         struct Stage
@@ -57,19 +72,19 @@ namespace
         for (const auto stage : { Stage { "distortion stage", shapeTanh }, Stage { "weight stage", shapeAbs } })
             for (int shaperIndex = 0; shaperIndex < 2; ++shaperIndex)
                 for (int index = 0; index < OversamplerBank::numConfigurations; ++index)
-                    for (const bool avx2 : { true, false })
+                    for (const auto widest : { InstructionSet::avx512, InstructionSet::avx2, InstructionSet::sse2 })
                     {
                         const auto name = std::string (stage.name) + ", shaper " + std::to_string (shaperIndex) + ", oversampling "
-                                        + std::to_string (index) + (avx2 ? "" : ", SSE2 only");
+                                        + std::to_string (index) + ", " + instructionSetName (widest);
 
                         for (const int channels : { 2, 1 })
                         {
-                            if (channels == 1 && (index != 4 || ! avx2))
+                            if (channels == 1 && (index != 4 || widest != InstructionSet::avx512))
                                 continue; // one channel: once is enough
 
                             cases.push_back ({ name + (channels == 1 ? ", one channel" : ""), channels, 512, blockSizes,
                                                [=] (int, int maximumBlock) {
-                                                   return std::make_unique<OversamplingPair> (index, stage.firstCurve, shaperIndex, avx2, maximumBlock);
+                                                   return std::make_unique<OversamplingPair> (index, stage.firstCurve, shaperIndex, widest, maximumBlock);
                                                } });
                         }
                     }
