@@ -166,10 +166,24 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
 
     wetRamp.advance (numSamples);
 
-    processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
-    filters.processPreHighpass (context);
-    processDriveCurve (context);
-    filters.processPostLowpass (context);
+    // With the input gain standing still, the gain, the filters and the oversampling run in one
+    // loop (the same steps per sample); otherwise one after the other.
+    if (skipsSilentWetPath && ! inputGain.isSmoothing() && ! filters.usesFrameworkLoops()
+        && oversamplers.runsStereoLoops (oversamplerIndex, shapers, shaperIndex, block.getNumChannels()))
+    {
+        OversamplerEdges edges;
+        edges.inputGain = inputGain.getGainLinear();
+        filters.addToEdges (edges);
+        oversamplers.processCurveWithEdges (oversamplerIndex, block, shapers, shaperIndex, edges);
+        filters.finishEdges();
+    }
+    else
+    {
+        processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
+        filters.processPreHighpass (context);
+        processDriveCurve (context);
+        filters.processPostLowpass (context);
+    }
 
     weight.process (context);
     bite.process (context);

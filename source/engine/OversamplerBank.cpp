@@ -58,15 +58,25 @@ StereoOversampler& OversamplerBank::getStereoLoops (int index) noexcept
     return stereoLoops[(size_t) clampIndex (index)];
 }
 
+bool OversamplerBank::runsStereoLoops (int index, const ShaperSlots& shapers, int shaperIndex, size_t channels) const noexcept
+{
+    return ! usesFrameworkLoops && getStereoLoops (index).hasLoops() && shapers.curveFor (shaperIndex).has_value()
+        && channels <= numChannels;
+}
+
+void OversamplerBank::processCurveWithEdges (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers,
+                                             int shaperIndex, const OversamplerEdges& edges) noexcept
+{
+    jassert (runsStereoLoops (index, shapers, shaperIndex, block.getNumChannels()));
+    getStereoLoops (index).process (block, *shapers.curveFor (shaperIndex), edges);
+}
+
 void OversamplerBank::processCurve (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers,
                                     int shaperIndex) noexcept
 {
-    auto& loops = getStereoLoops (index);
-    const auto curve = shapers.curveFor (shaperIndex);
-
-    if (! usesFrameworkLoops && loops.hasLoops() && curve.has_value() && block.getNumChannels() <= numChannels)
+    if (runsStereoLoops (index, shapers, shaperIndex, block.getNumChannels()))
     {
-        loops.process (block, *curve);
+        getStereoLoops (index).process (block, *shapers.curveFor (shaperIndex));
         return;
     }
 

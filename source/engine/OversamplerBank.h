@@ -39,6 +39,12 @@ public:
     // configuration `index`.
     void processCurve (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers, int shaperIndex) noexcept;
 
+    // True when processCurve would run the stereo loops for such a block: then the steps around
+    // the curve can run in the same loop (processCurveWithEdges).
+    bool runsStereoLoops (int index, const ShaperSlots& shapers, int shaperIndex, size_t numChannels) const noexcept;
+    void processCurveWithEdges (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers, int shaperIndex,
+                                const OversamplerEdges& edges) noexcept;
+
     void setUsesFrameworkLoops (bool shouldUse) noexcept { usesFrameworkLoops = shouldUse; }
 
     // True while the stereo loops of configuration `index` hold no state but zeros.

@@ -15,13 +15,13 @@
 #if VRAK_VECTOR_TANH_AVX2
 // The same loops with the tanh eight lanes wide, in a file compiled for AVX2.
 void runOversampledCurveAvx2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                              OversampledCurve curve) noexcept;
+                              OversampledCurve curve, const OversamplerEdges& edges) noexcept;
 #endif
 
 #if VRAK_VECTOR_TANH_AVX512
 // And sixteen lanes wide, in a file compiled for AVX-512.
 void runOversampledCurveAvx512 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                                OversampledCurve curve) noexcept;
+                                OversampledCurve curve, const OversamplerEdges& edges) noexcept;
 #endif
 
 namespace
@@ -80,13 +80,13 @@ namespace
     };
 
     void runOversampledCurveSse2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                                  OversampledCurve curve) noexcept
+                                  OversampledCurve curve, const OversamplerEdges& edges) noexcept
     {
         switch (curve)
         {
-            case OversampledCurve::tanh: return runOversampledCurve<TanhCurveSse2> (state, left, right, numSamples);
-            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples);
-            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples);
+            case OversampledCurve::tanh: return runOversampledCurve<TanhCurveSse2> (state, left, right, numSamples, edges);
+            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
+            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
         }
     }
    #endif
@@ -174,27 +174,29 @@ bool StereoOversampler::isAtRest() const noexcept
     return zero;
 }
 
-void StereoOversampler::run (float* left, float* right, size_t numSamples, OversampledCurve curve) noexcept
+void StereoOversampler::run (float* left, float* right, size_t numSamples, OversampledCurve curve,
+                             const OversamplerEdges& edges) noexcept
 {
    #if VRAK_VECTOR_TANH_AVX512
     if (instructionSetLimit == InstructionSet::avx512 && processorHasAvx512())
-        return runOversampledCurveAvx512 (state, left, right, numSamples, curve);
+        return runOversampledCurveAvx512 (state, left, right, numSamples, curve, edges);
    #endif
 
    #if VRAK_VECTOR_TANH_AVX2
     if (instructionSetLimit != InstructionSet::sse2 && processorHasAvx2())
-        return runOversampledCurveAvx2 (state, left, right, numSamples, curve);
+        return runOversampledCurveAvx2 (state, left, right, numSamples, curve, edges);
    #endif
 
    #if VRAK_VECTOR_TANH_SSE2
-    runOversampledCurveSse2 (state, left, right, numSamples, curve);
+    runOversampledCurveSse2 (state, left, right, numSamples, curve, edges);
    #else
-    juce::ignoreUnused (left, right, numSamples, curve);
+    juce::ignoreUnused (left, right, numSamples, curve, edges);
     jassertfalse; // hasLoops() is false: the framework object runs instead
    #endif
 }
 
-void StereoOversampler::process (const juce::dsp::AudioBlock<float>& block, OversampledCurve curve) noexcept
+void StereoOversampler::process (const juce::dsp::AudioBlock<float>& block, OversampledCurve curve,
+                                 const OversamplerEdges& edges) noexcept
 {
     jassert (loopsFit);
     const auto numSamples = block.getNumSamples();
@@ -203,9 +205,9 @@ void StereoOversampler::process (const juce::dsp::AudioBlock<float>& block, Over
         return;
 
     if (block.getNumChannels() == 1)
-        return processMono (block.getChannelPointer (0), numSamples, curve);
+        return processMono (block.getChannelPointer (0), numSamples, curve, edges);
 
-    run (block.getChannelPointer (0), block.getChannelPointer (1), numSamples, curve);
+    run (block.getChannelPointer (0), block.getChannelPointer (1), numSamples, curve, edges);
     snapStatesToZero();
 }
 
@@ -220,19 +222,28 @@ void StereoOversampler::snapStatesToZero() noexcept
                     snapStateToZero (x);
 }
 
-void StereoOversampler::processMono (float* samples, size_t numSamples, OversampledCurve curve) noexcept
+void StereoOversampler::processMono (float* samples, size_t numSamples, OversampledCurve curve,
+                                     const OversamplerEdges& edges) noexcept
 {
     // The left lanes do the work; a copy stands in for the right channel, whose lanes are then
     // put back as they were (and snapped, as the framework snaps both channels after each block).
     const auto before = state;
+    const auto preRight = edges.preHighpassStates != nullptr ? edges.preHighpassStates[1] : 0.0f;
+    const auto postRight = edges.postLowpassStates != nullptr ? edges.postLowpassStates[1] : 0.0f;
     float copy[64];
 
     for (size_t start = 0; start < numSamples; start += std::size (copy))
     {
         const auto length = std::min (std::size (copy), numSamples - start);
         std::memcpy (copy, samples + start, sizeof (float) * length);
-        run (samples + start, copy, length, curve);
+        run (samples + start, copy, length, curve, edges);
     }
+
+    if (edges.preHighpassStates != nullptr)
+        edges.preHighpassStates[1] = preRight;
+
+    if (edges.postLowpassStates != nullptr)
+        edges.postLowpassStates[1] = postRight;
 
     for (size_t n = 0; n < state.stages.size(); ++n)
     {

@@ -32,7 +32,9 @@ public:
 
     // Up-sampling, the curve, the 0.7 scaling and down-sampling, in place, for a block of one or
     // two channels (with one, the right channel's states stay as they are, as in the framework).
-    void process (const juce::dsp::AudioBlock<float>& block, OversampledCurve curve) noexcept;
+    // The edges' steps run in the same loop, before and after (their filters' states are updated,
+    // not snapped to zero: that is left to their owner).
+    void process (const juce::dsp::AudioBlock<float>& block, OversampledCurve curve, const OversamplerEdges& edges = {}) noexcept;
 
     // True while every filter state is exactly zero: silence in then gives silence out and
     // leaves every state at zero.
@@ -45,8 +47,8 @@ public:
     void limitInstructionSet (InstructionSet widest) noexcept { instructionSetLimit = widest; }
 
 private:
-    void run (float* left, float* right, size_t numSamples, OversampledCurve curve) noexcept;
-    void processMono (float* samples, size_t numSamples, OversampledCurve curve) noexcept;
+    void run (float* left, float* right, size_t numSamples, OversampledCurve curve, const OversamplerEdges& edges) noexcept;
+    void processMono (float* samples, size_t numSamples, OversampledCurve curve, const OversamplerEdges& edges) noexcept;
     void snapStatesToZero() noexcept;
 
     StereoOversamplerState state;

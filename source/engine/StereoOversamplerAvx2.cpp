@@ -38,13 +38,13 @@ namespace
 }
 
 void runOversampledCurveAvx2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                              OversampledCurve curve) noexcept
+                              OversampledCurve curve, const OversamplerEdges& edges) noexcept
 {
     switch (curve)
     {
-        case OversampledCurve::tanh: return runOversampledCurve<TanhCurveAvx2> (state, left, right, numSamples);
-        case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples);
-        case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples);
+        case OversampledCurve::tanh: return runOversampledCurve<TanhCurveAvx2> (state, left, right, numSamples, edges);
+        case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
+        case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
     }
 }
 #endif

@@ -205,6 +205,41 @@ namespace
     template <bool present, typename T>
     using Optional = std::conditional_t<present, T, Absent>;
 
+    // A first-order filter step in four lanes, as StereoFirstOrderFilter takes it per channel:
+    //     v = G (x - s);  y = v + s;  s = y + v;  output y (low-pass) or x - y (high-pass).
+    struct FirstOrderEdge
+    {
+        explicit FirstOrderEdge (float coefficient, float* statesToUse) noexcept
+            : stored (statesToUse), g (_mm_set1_ps (coefficient)),
+              state (statesToUse != nullptr ? _mm_setr_ps (statesToUse[0], statesToUse[1], statesToUse[0], statesToUse[1]) : _mm_setzero_ps())
+        {
+        }
+
+        // Stores lanes 0-1 back (lanes 2-3 are copies, or unused).
+        ~FirstOrderEdge()
+        {
+            if (stored == nullptr)
+                return;
+
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, state);
+            stored[0] = lanes[0];
+            stored[1] = lanes[1];
+        }
+
+        template <bool isLowpass>
+        VRAK_ALWAYS_INLINE __m128 step (__m128 x) noexcept
+        {
+            const auto v = _mm_mul_ps (g, _mm_sub_ps (x, state));
+            const auto y = _mm_add_ps (v, state);
+            state = _mm_add_ps (y, v);
+            return isLowpass ? y : _mm_sub_ps (x, y);
+        }
+
+        float* stored;
+        __m128 g, state;
+    };
+
     // Up, curve, down for every sample of the block, 2^numStages times oversampled. The curve
     // policy shapes `count` vectors of four oversampled values (two samples of both channels) in
     // place and scales them by 0.7.
@@ -217,8 +252,16 @@ namespace
     // through the same values as in the framework's block-by-block passes. The first and last
     // numStages + 1 passes run only the stages that have a sample to take.
     template <int numStages, bool withDelay, typename Curve>
-    void runOversampledCurve (StereoOversamplerState& s, float* left, float* right, size_t numSamples) noexcept
+    void runOversampledCurve (StereoOversamplerState& s, float* left, float* right, size_t numSamples,
+                              const OversamplerEdges& edges) noexcept
     {
+        // Before the way up: the input gain, then the high-pass (in all four lanes, on two copies of
+        // each channel); after the way down: the low-pass, then the output gain.
+        const auto inputGain = _mm_set1_ps (edges.inputGain), outputGain = _mm_set1_ps (edges.outputGain);
+        const bool withPreHighpass = edges.preHighpassStates != nullptr, withPostLowpass = edges.postLowpassStates != nullptr;
+        FirstOrderEdge preHighpass (edges.preHighpassG, edges.preHighpassStates);
+        FirstOrderEdge postLowpass (edges.postLowpassG, edges.postLowpassStates);
+
         // Every part is a local of its own (not a member of one large object), so that the
         // compiler keeps each in registers. Stages that this configuration lacks are left out.
         Up0 up0 (s.stages[0].up);
@@ -316,13 +359,25 @@ namespace
 
                 if constexpr (withDelay)
                     y = fractional.step (y);
+
+                if (withPostLowpass)
+                    y = postLowpass.step<true> (y);
+
+                y = _mm_mul_ps (y, outputGain);
             }
 
             // Stage 0 up: one host sample in, two at twice the rate (lanes 0-1, then 2-3).
             __m128 a {};
 
             if (upRuns)
-                a = up0.run (_mm_setr_ps (left[pass], right[pass], left[pass], right[pass]));
+            {
+                auto x = _mm_mul_ps (_mm_setr_ps (left[pass], right[pass], left[pass], right[pass]), inputGain);
+
+                if (withPreHighpass)
+                    x = preHighpass.step<false> (x);
+
+                a = up0.run (x);
+            }
 
             if constexpr (numStages == 1)
             {
@@ -406,18 +461,19 @@ namespace
     }
 
     template <typename Curve>
-    void runOversampledCurve (StereoOversamplerState& s, float* left, float* right, size_t numSamples) noexcept
+    void runOversampledCurve (StereoOversamplerState& s, float* left, float* right, size_t numSamples,
+                              const OversamplerEdges& edges) noexcept
     {
         const auto withDelay = s.usesFractionalDelay;
 
         switch (s.numStages * 2 + (withDelay ? 1 : 0))
         {
-            case 2: return runOversampledCurve<1, false, Curve> (s, left, right, numSamples);
-            case 3: return runOversampledCurve<1, true, Curve> (s, left, right, numSamples);
-            case 4: return runOversampledCurve<2, false, Curve> (s, left, right, numSamples);
-            case 5: return runOversampledCurve<2, true, Curve> (s, left, right, numSamples);
-            case 6: return runOversampledCurve<3, false, Curve> (s, left, right, numSamples);
-            case 7: return runOversampledCurve<3, true, Curve> (s, left, right, numSamples);
+            case 2: return runOversampledCurve<1, false, Curve> (s, left, right, numSamples, edges);
+            case 3: return runOversampledCurve<1, true, Curve> (s, left, right, numSamples, edges);
+            case 4: return runOversampledCurve<2, false, Curve> (s, left, right, numSamples, edges);
+            case 5: return runOversampledCurve<2, true, Curve> (s, left, right, numSamples, edges);
+            case 6: return runOversampledCurve<3, false, Curve> (s, left, right, numSamples, edges);
+            case 7: return runOversampledCurve<3, true, Curve> (s, left, right, numSamples, edges);
             default: return;
         }
     }

@@ -36,6 +36,21 @@ struct StereoOversamplerState
     float delayInput[2] {}, delayOutput[2] {};
 };
 
+// The steps of a drive stage right around its oversampling that the loop can take on, per host
+// sample: a steady gain and a first-order high-pass before the way up, a first-order low-pass
+// and a steady gain after the way down. A filter is its coefficient G and its two states (left,
+// right), as StereoFirstOrderFilter keeps them; a null state pointer leaves it out. The defaults
+// leave everything out (a gain of 1 gives every sample back unchanged).
+struct OversamplerEdges
+{
+    float inputGain = 1.0f;
+    float preHighpassG = 0.0f;
+    float* preHighpassStates = nullptr;
+    float postLowpassG = 0.0f;
+    float* postLowpassStates = nullptr;
+    float outputGain = 1.0f;
+};
+
 // The memoryless curve between the way up and the way down, each followed by the 0.7 scaling.
 enum class OversampledCurve
 {

@@ -126,13 +126,26 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
     wetRamp.advance ((int) block.getNumSamples());
 
-    processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
-    filters.processPreHighpass (context);
-
-    oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex);
-
-    filters.processPostLowpass (context);
-    processGainUnlessUnity (compensationGain, context, skipsSilentWetPath);
+    // With both gains standing still, the gains, the filters and the oversampling run in one
+    // loop (the same steps per sample); otherwise one after the other.
+    if (skipsSilentWetPath && ! inputGain.isSmoothing() && ! compensationGain.isSmoothing() && ! filters.usesFrameworkLoops()
+        && oversamplers.runsStereoLoops (oversamplerIndex, shapers, shaperIndex, block.getNumChannels()))
+    {
+        OversamplerEdges edges;
+        edges.inputGain = inputGain.getGainLinear();
+        edges.outputGain = compensationGain.getGainLinear();
+        filters.addToEdges (edges);
+        oversamplers.processCurveWithEdges (oversamplerIndex, block, shapers, shaperIndex, edges);
+        filters.finishEdges();
+    }
+    else
+    {
+        processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
+        filters.processPreHighpass (context);
+        oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex);
+        filters.processPostLowpass (context);
+        processGainUnlessUnity (compensationGain, context, skipsSilentWetPath);
+    }
 
     mixer.mixWetSamples (block);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/BiteStage.h"
 #include "engine/OversamplerBank.h"
+#include "engine/StereoFirstOrderFilter.h"
 #include "engine/VectorTanhDispatch.h"
 #include "engine/Waveshapers.h"
 
@@ -98,6 +99,115 @@ TEST (BitForBit, OversamplingLoopsMatchTheFramework)
 {
     for (const auto& c : oversamplingCases())
         bitForBit::run (c);
+}
+
+namespace
+{
+    // A drive stage's whole step around its curve, as the stages run it with steady gains: input
+    // gain, pre high-pass, oversampling with the curve, post low-pass, output gain. Reference:
+    // the framework's Gain, FirstOrderTPTFilter and Oversampling objects one after the other; the
+    // other side: the stereo loop with the filters' stereo twins as its edges.
+    struct DriveStepPair : bitForBit::Pair
+    {
+        DriveStepPair (int configuration, float (*firstCurve) (float), float highpassHz, float inputDb, float outputDb,
+                       int maximumBlock)
+            : index (configuration), referenceShapers (firstCurve), shapers (firstCurve)
+        {
+            const juce::dsp::ProcessSpec spec { 48000.0, (juce::uint32) maximumBlock, 2 };
+            reference.setUsesFrameworkLoops (true);
+            referenceShapers.setUsesVectorTanh (false);
+            reference.prepare ((size_t) maximumBlock);
+            twin.prepare ((size_t) maximumBlock);
+
+            for (auto* gain : { &referenceInput, &referenceOutput })
+                gain->prepare (spec);
+
+            referenceInput.setGainDecibels (inputDb);
+            referenceOutput.setGainDecibels (outputDb);
+            referenceInput.reset();
+            referenceOutput.reset();
+            edges.inputGain = referenceInput.getGainLinear();
+            edges.outputGain = referenceOutput.getGainLinear();
+
+            referenceHighpass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+            referenceLowpass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+
+            for (auto* filter : { &referenceHighpass, &referenceLowpass })
+                filter->prepare (spec);
+
+            for (auto* filter : { &highpass, &lowpass })
+                filter->prepare (spec);
+
+            referenceHighpass.setCutoffFrequency (highpassHz);
+            highpass.setCutoffFrequency (highpassHz);
+            referenceLowpass.setCutoffFrequency (9000.0f);
+            lowpass.setCutoffFrequency (9000.0f);
+
+           #if VRAK_VECTOR_TANH_SSE2
+            EXPECT_TRUE (twin.runsStereoLoops (index, shapers, 0, 2));
+           #endif
+        }
+
+        void processReference (juce::dsp::AudioBlock<float> block) override
+        {
+            const juce::dsp::ProcessContextReplacing<float> context (block);
+            referenceInput.process (context);
+            referenceHighpass.process (context);
+            reference.processCurve (index, block, referenceShapers, 0);
+            referenceLowpass.process (context);
+            referenceOutput.process (context);
+        }
+
+        void processTwin (juce::dsp::AudioBlock<float> block) override
+        {
+            if (! twin.runsStereoLoops (index, shapers, 0, block.getNumChannels()))
+                return processReference (block); // no loops on this processor: nothing to compare
+
+            edges.preHighpassG = highpass.getCoefficient();
+            edges.preHighpassStates = highpass.getStates();
+            edges.postLowpassG = lowpass.getCoefficient();
+            edges.postLowpassStates = lowpass.getStates();
+            twin.processCurveWithEdges (index, block, shapers, 0, edges);
+            highpass.snapStatesToZero();
+            lowpass.snapStatesToZero();
+        }
+
+        void reset() override
+        {
+            reference.reset();
+            twin.reset();
+            referenceHighpass.reset();
+            referenceLowpass.reset();
+            highpass.reset();
+            lowpass.reset();
+        }
+
+        int index;
+        OversamplerBank reference, twin;
+        ShaperSlots referenceShapers, shapers;
+        juce::dsp::Gain<float> referenceInput, referenceOutput;
+        juce::dsp::FirstOrderTPTFilter<float> referenceHighpass, referenceLowpass;
+        StereoFirstOrderFilter highpass { StereoFirstOrderFilter::Type::highpass }, lowpass { StereoFirstOrderFilter::Type::lowpass };
+        OversamplerEdges edges;
+    };
+}
+
+// The steps around the curve in the same loop: both stages' curves, the configurations the stages
+// use by default and the largest, with the weight stage's 20 Hz high-pass and both gains.
+TEST (BitForBit, DriveStepInOneLoopMatchesTheFrameworksSteps)
+{
+    using Curve = float (*) (float);
+
+    for (const Curve curve : { Curve (shapeTanh), Curve (shapeAbs) })
+        for (const int index : { 1, 5 })
+            for (const float highpassHz : { 20.0f, 700.0f })
+            {
+                const auto name = std::string (curve == shapeTanh ? "tanh" : "abs") + ", oversampling " + std::to_string (index)
+                                + ", high-pass " + std::to_string ((int) highpassHz) + " Hz";
+                bitForBit::run ({ name, 2, 512, blockSizes, [=] (int, int maximumBlock) {
+                                      return std::make_unique<DriveStepPair> (index, curve, highpassHz, 10.0f, -3.0f, maximumBlock);
+                                  } });
+            }
 }
 
 namespace
