@@ -10,6 +10,8 @@ OversamplerBank::OversamplerBank()
       stereoLoops { makeStereoLoops (0), makeStereoLoops (1), makeStereoLoops (2),
                     makeStereoLoops (3), makeStereoLoops (4), makeStereoLoops (5) }
 {
+    for (int index = 0; index < numConfigurations; ++index)
+        latencies[(size_t) index] = get (index).getLatencyInSamples();
 }
 
 StereoOversampler OversamplerBank::makeStereoLoops (int index) const

@@ -33,6 +33,9 @@ public:
     Oversampler& get (int index) noexcept;
     const Oversampler& get (int index) const noexcept;
     const StereoOversampler& getStereoLoops (int index) const noexcept;
+
+    // The framework object's latency, read once: it follows from the filter designs alone.
+    float getLatencyInSamples (int index) const noexcept { return latencies[(size_t) clampIndex (index)]; }
     StereoOversampler& getStereoLoops (int index) noexcept;
 
     // Up-sampling, the stage's curve with its 0.7 scaling, and down-sampling, in place, with
@@ -61,6 +64,7 @@ private:
     std::array<Oversampler, numConfigurations> oversamplers;
     StereoOversampler makeStereoLoops (int index) const;
     std::array<StereoOversampler, numConfigurations> stereoLoops;
+    std::array<float, numConfigurations> latencies {};
     bool usesFrameworkLoops = false;
 
     JUCE_DECLARE_NON_COPYABLE (OversamplerBank)

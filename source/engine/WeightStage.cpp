@@ -82,8 +82,7 @@ void WeightStage::setWetMixProportion (float share)
 void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto block = context.getOutputBlock();
-    auto& oversampler = oversamplers.get (oversamplerIndex);
-    const auto latency = oversampler.getLatencyInSamples();
+    const auto latency = getLatencyInSamples();
 
     if (skipsSilentWetPath && wetRamp.isSilent() && block.getNumChannels() == 2)
     {

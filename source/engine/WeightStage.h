@@ -65,7 +65,7 @@ public:
     float getInputGain() const noexcept { return inputGain.getGainLinear(); }
     float getCompensationGain() const noexcept { return compensationGain.getGainLinear(); }
     float getWetMixProportion() const noexcept { return wetShare; }
-    float getLatencyInSamples() const noexcept { return oversamplers.get (oversamplerIndex).getLatencyInSamples(); }
+    float getLatencyInSamples() const noexcept { return oversamplers.getLatencyInSamples (oversamplerIndex); }
     const OversamplerBank& getOversamplers() const noexcept { return oversamplers; }
 
     static constexpr double rampSeconds = 0.05;
