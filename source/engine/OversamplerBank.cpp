@@ -10,6 +10,11 @@ OversamplerBank::OversamplerBank()
       stereoLoops { makeStereoLoops (0), makeStereoLoops (1), makeStereoLoops (2),
                     makeStereoLoops (3), makeStereoLoops (4), makeStereoLoops (5) }
 {
+    readLatencies();
+}
+
+void OversamplerBank::readLatencies() noexcept
+{
     for (int index = 0; index < numConfigurations; ++index)
         latencies[(size_t) index] = get (index).getLatencyInSamples();
 }
@@ -26,6 +31,9 @@ void OversamplerBank::prepare (size_t maximumBlockSize)
 {
     for (auto& oversampler : oversamplers)
         oversampler.initProcessing (maximumBlockSize);
+
+    // The integer-latency option's fractional delay is only set up by initProcessing.
+    readLatencies();
 
     for (auto& loops : stereoLoops)
         loops.reset();

@@ -34,7 +34,8 @@ public:
     const Oversampler& get (int index) const noexcept;
     const StereoOversampler& getStereoLoops (int index) const noexcept;
 
-    // The framework object's latency, read once: it follows from the filter designs alone.
+    // The framework object's latency, read when it is prepared: it follows from the filter designs
+    // alone.
     float getLatencyInSamples (int index) const noexcept { return latencies[(size_t) clampIndex (index)]; }
     StereoOversampler& getStereoLoops (int index) noexcept;
 
@@ -63,6 +64,7 @@ private:
 
     std::array<Oversampler, numConfigurations> oversamplers;
     StereoOversampler makeStereoLoops (int index) const;
+    void readLatencies() noexcept;
     std::array<StereoOversampler, numConfigurations> stereoLoops;
     std::array<float, numConfigurations> latencies {};
     bool usesFrameworkLoops = false;
