@@ -1,5 +1,70 @@
 #include "engine/BiteStage.h"
 
+#include "engine/JitteredReadKernel.h"
+#include "engine/VectorTanhDispatch.h"
+
+#if VRAK_VECTOR_TANH_SSE2
+ #include "engine/VectorTanhSse2.h"
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#if VRAK_VECTOR_TANH_AVX2
+// The same reads eight at a time, in a file compiled for AVX2.
+void jitteredReadsAvx2 (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out,
+                        size_t numSamples) noexcept;
+#endif
+
+namespace
+{
+    // The delay line's reads for delays[i] at sample time + i, as the framework's would give them.
+    void jitteredReads (const float* ring, juce::uint32 mask, juce::uint32 time, const float* delays, float* out, size_t numSamples) noexcept
+    {
+       #if VRAK_VECTOR_TANH_AVX2
+        if (processorHasAvx2())
+            return jitteredReadsAvx2 (ring, mask, time, delays, out, numSamples);
+       #endif
+
+       #if VRAK_VECTOR_TANH_SSE2
+        JitteredReadKernel<Sse2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
+       #else
+        const JitteredReadSource source { ring, mask, time };
+
+        for (size_t i = 0; i < numSamples; ++i)
+            out[i] = jitteredRead (source, time + (std::uint32_t) i, delays[i]);
+       #endif
+    }
+
+    // juce::Random's generator: the 48-bit linear congruential step x -> 0x5deece66d x + 11, and
+    // its nextFloat (the top 32 of the 48 bits over 2^32, kept below 1).
+    constexpr juce::uint64 randomMask = 0xffffffffffffULL;
+
+    inline juce::uint64 nextSeed (juce::uint64 seed) noexcept
+    {
+        return (seed * 0x5deece66dULL + 11) & randomMask;
+    }
+
+    inline float floatFromSeed (juce::uint64 seed) noexcept
+    {
+        const auto result = static_cast<float> (static_cast<juce::uint32> ((int) (seed >> 16)))
+                          / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
+        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    }
+
+    // The framework's second-order filter step (IIR::Filter::processSample) on a state pair.
+    inline float biquad (const float* c, float (&state)[2], float sample) noexcept
+    {
+        const auto output = (c[0] * sample) + state[0];
+        state[0] = (c[1] * sample) - (c[3] * output) + state[1];
+        state[1] = (c[2] * sample) - (c[4] * output);
+        return output;
+    }
+
+    constexpr size_t chunkLength = 128; // samples per pass of the own loop
+}
+
 BiteStage::BiteStage()
 {
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
@@ -18,19 +83,25 @@ void BiteStage::prepare (const juce::dsp::ProcessSpec& spec)
         delayLine.setDelay ((float) sampleRate);
         rebuildFilters();
 
-        // The longest delay a draw can ask for, plus the interpolation's taps and a margin.
-        const auto reach = (int) std::ceil (baseDelay + jitterDepth) + 8;
-        skippedInput.setSize (2, juce::jmin (reach, sampleRate + 1));
+        // The longest delay a draw can ask for, plus the interpolation's taps and a margin; and
+        // the shortest whole part of a delay, which is how many samples can be read before one
+        // of them is written (less a margin).
+        reach = (int) std::ceil (baseDelay + jitterDepth) + 8;
+        readsAhead = (int) std::floor (baseDelay - jitterDepth) - 2;
+        ownLoopFits = readsAhead >= 1;
+        ring.setSize (2, (int) juce::nextPowerOfTwo (reach + 1));
+        ringMask = (juce::uint32) ring.getNumSamples() - 1;
     }
-
-    skippedWrite = 0;
-    skippedCount = 0;
 
     delayLine.prepare (spec);
     leftHighpass.reset();
     rightHighpass.reset();
     mixer.prepare (spec);
     wetRamp.prepare (spec.sampleRate);
+    ring.clear();
+    ringTime = 0;
+    std::fill (&highpassStates[0][0], &highpassStates[0][0] + 4, 0.0f);
+    silentRun = 0;
 }
 
 void BiteStage::rebuildFilters()
@@ -44,12 +115,14 @@ void BiteStage::reset()
 {
     // The generator keeps its sequence.
     delayLine.reset();
-    skippedWrite = 0;
-    skippedCount = 0;
     leftHighpass.reset();
     rightHighpass.reset();
     mixer.reset();
     wetRamp.reset();
+    ring.clear();
+    ringTime = 0;
+    std::fill (&highpassStates[0][0], &highpassStates[0][0] + 4, 0.0f);
+    silentRun = 0;
 }
 
 void BiteStage::setWetMixProportion (float share)
@@ -59,7 +132,7 @@ void BiteStage::setWetMixProportion (float share)
     wetRamp.setTarget (wetShare);
 }
 
-void BiteStage::skipSamples (int numSamples) noexcept
+void BiteStage::skipSamples (juce::int64 numSamples) noexcept
 {
     // juce::Random is the 48-bit linear congruential generator x -> a x + c (mod 2^48), one step
     // per draw and two draws per sample. n steps compose to x -> A x + C, built by squaring.
@@ -67,7 +140,7 @@ void BiteStage::skipSamples (int numSamples) noexcept
     juce::uint64 stepMultiplier = 0x5deece66dULL, stepIncrement = 11;
     juce::uint64 multiplier = 1, increment = 0;
 
-    for (auto steps = (juce::uint64) juce::jmax (0, numSamples) * 2; steps != 0; steps >>= 1)
+    for (auto steps = (juce::uint64) juce::jmax ((juce::int64) 0, numSamples) * 2; steps != 0; steps >>= 1)
     {
         if ((steps & 1) != 0)
         {
@@ -83,87 +156,44 @@ void BiteStage::skipSamples (int numSamples) noexcept
     generator.setSeed ((juce::int64) ((multiplier * seed + increment) & mask));
 }
 
-void BiteStage::keepSkippedInput (const float* left, const float* right, int numSamples) noexcept
+bool BiteStage::isAtRest() const noexcept
 {
-    const auto capacity = skippedInput.getNumSamples();
+    const auto highpassesAtRest = wetPathSkipped || std::all_of (&highpassStates[0][0], &highpassStates[0][0] + 4,
+                                                                  [] (float s) { return s == 0.0f; });
+    return ownLoopFits && silentRun >= reach && highpassesAtRest && hasSteadySettings();
+}
 
-    if (capacity == 0)
-        return;
+void BiteStage::writeToRing (const float* left, const float* right, size_t numSamples) noexcept
+{
+    const auto size = (size_t) ring.getNumSamples();
 
-    // Only the newest `capacity` samples can matter.
-    const auto fresh = juce::jmin (numSamples, capacity);
-    const auto first = numSamples - fresh;
+    // Only the newest `size` samples can stay in the ring.
+    const auto fresh = std::min (numSamples, size);
+    const auto skipped = numSamples - fresh;
+    const auto start = (size_t) ((ringTime + (juce::uint32) skipped) & ringMask);
+    const auto beforeWrap = std::min (fresh, size - start);
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        const auto* source = (ch == 0 ? left : right) + first;
-        auto* ring = skippedInput.getWritePointer (ch);
-        const auto beforeWrap = juce::jmin (fresh, capacity - skippedWrite);
-        std::memcpy (ring + skippedWrite, source, sizeof (float) * (size_t) beforeWrap);
-        std::memcpy (ring, source + beforeWrap, sizeof (float) * (size_t) (fresh - beforeWrap));
+        const auto* source = (ch == 0 ? left : right) + skipped;
+        auto* destination = ring.getWritePointer (ch);
+        std::copy_n (source, beforeWrap, destination + start);
+        std::copy_n (source + beforeWrap, fresh - beforeWrap, destination);
     }
 
-    skippedWrite = (skippedWrite + fresh) % capacity;
-    skippedCount = juce::jmin (capacity, skippedCount + numSamples);
+    ringTime += (juce::uint32) numSamples;
+
+    // The silent run: counted back from the newest sample.
+    size_t silentAtEnd = 0;
+
+    while (silentAtEnd < numSamples && left[numSamples - 1 - silentAtEnd] == 0.0f && right[numSamples - 1 - silentAtEnd] == 0.0f)
+        ++silentAtEnd;
+
+    silentRun = silentAtEnd == numSamples ? silentRun + (juce::int64) numSamples : (juce::int64) silentAtEnd;
 }
 
-void BiteStage::feedSkippedInput() noexcept
+void BiteStage::processFrameworkLoop (float* left, float* right, size_t numSamples) noexcept
 {
-    // The same pops and pushes the skipped samples would have made, oldest first: the delay line
-    // then holds the latest input at the places every read can reach. Samples further back than
-    // the ring are never read again.
-    const auto capacity = skippedInput.getNumSamples();
-    const auto* ringLeft = skippedInput.getReadPointer (0);
-    const auto* ringRight = skippedInput.getReadPointer (1);
-    auto index = (skippedWrite - skippedCount + capacity) % juce::jmax (1, capacity);
-
-    for (int k = 0; k < skippedCount; ++k)
-    {
-        delayLine.popSample (0, -1.0f);
-        delayLine.popSample (1, -1.0f);
-        delayLine.pushSample (0, ringLeft[index]);
-        delayLine.pushSample (1, ringRight[index]);
-        index = index + 1 == capacity ? 0 : index + 1;
-    }
-
-    skippedWrite = 0;
-    skippedCount = 0;
-}
-
-void BiteStage::process (const juce::dsp::ProcessContextReplacing<float>& context)
-{
-    auto block = context.getOutputBlock();
-
-    if (block.getNumChannels() < 2)
-        return; // the stage is stereo only
-
-    auto* left = block.getChannelPointer (0);
-    auto* right = block.getChannelPointer (1);
-    const auto numSamples = block.getNumSamples();
-
-    if (skipsSilentWetPath && wetRamp.isSilent())
-    {
-        // With a wet share of 0 and no latency the mixer gives back its input exactly. The input
-        // is kept for the delay line, and the generator moves on by the draws left out.
-        wetPathSkipped = true;
-        keepSkippedInput (left, right, (int) numSamples);
-        skipSamples ((int) numSamples);
-        return;
-    }
-
-    if (wetPathSkipped)
-    {
-        // The delay line takes in what it missed; the high-passes start from rest while the
-        // mixer's ramp starts from 0.
-        wetPathSkipped = false;
-        feedSkippedInput();
-        leftHighpass.reset();
-        rightHighpass.reset();
-    }
-
-    wetRamp.advance ((int) numSamples);
-    mixer.pushDrySamples (block);
-
     for (size_t i = 0; i < numSamples; ++i)
     {
         // Both draws come before any read, so each channel has its own jitter.
@@ -179,6 +209,87 @@ void BiteStage::process (const juce::dsp::ProcessContextReplacing<float>& contex
         left[i] = leftHighpass.processSample (w0);
         right[i] = rightHighpass.processSample (w1);
     }
+}
+
+void BiteStage::processOwnLoop (float* left, float* right, size_t numSamples) noexcept
+{
+    // The same steps as the framework loop, a pass at a time: the draws, then every read (none
+    // reaches a sample of the pass, which is at most readsAhead long), then the pass's input into
+    // the ring, then the high-passes. The high-pass coefficients are the framework filters' own.
+    const auto* c0 = leftHighpass.coefficients->getRawCoefficients();
+    const auto* c1 = rightHighpass.coefficients->getRawCoefficients();
+    jassert (leftHighpass.coefficients->getFilterOrder() == 2 && rightHighpass.coefficients->getFilterOrder() == 2);
+
+    auto seed = (juce::uint64) generator.getSeed();
+    const auto passLength = std::min (chunkLength, (size_t) readsAhead);
+    float delays[2][chunkLength], reads[2][chunkLength];
+
+    for (size_t start = 0; start < numSamples; start += passLength)
+    {
+        const auto length = std::min (passLength, numSamples - start);
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            seed = nextSeed (seed);
+            delays[0][i] = delayForDraw (floatFromSeed (seed));
+            seed = nextSeed (seed);
+            delays[1][i] = delayForDraw (floatFromSeed (seed));
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            jitteredReads (ring.getReadPointer (ch), ringMask, ringTime, delays[ch], reads[ch], length);
+
+        writeToRing (left + start, right + start, length);
+
+        auto* outLeft = left + start;
+        auto* outRight = right + start;
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            outLeft[i] = biquad (c0, highpassStates[0], reads[0][i]);
+            outRight[i] = biquad (c1, highpassStates[1], reads[1][i]);
+        }
+    }
+
+    generator.setSeed ((juce::int64) seed);
+}
+
+void BiteStage::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto block = context.getOutputBlock();
+
+    if (block.getNumChannels() < 2)
+        return; // the stage is stereo only
+
+    auto* left = block.getChannelPointer (0);
+    auto* right = block.getChannelPointer (1);
+    const auto numSamples = block.getNumSamples();
+    const bool ownLoop = skipsSilentWetPath && ownLoopFits;
+
+    if (ownLoop && wetRamp.isSilent())
+    {
+        // With a wet share of 0 and no latency the mixer gives back its input exactly. The input
+        // still goes into the delay line, and the generator moves on by the draws left out.
+        wetPathSkipped = true;
+        writeToRing (left, right, numSamples);
+        skipSamples ((juce::int64) numSamples);
+        return;
+    }
+
+    if (wetPathSkipped)
+    {
+        // The high-passes start from rest while the mixer's ramp starts from 0.
+        wetPathSkipped = false;
+        std::fill (&highpassStates[0][0], &highpassStates[0][0] + 4, 0.0f);
+    }
+
+    wetRamp.advance ((int) numSamples);
+    mixer.pushDrySamples (block);
+
+    if (ownLoop)
+        processOwnLoop (left, right, numSamples);
+    else
+        processFrameworkLoop (left, right, numSamples);
 
     mixer.mixWetSamples (block);
 }

@@ -17,15 +17,23 @@ public:
 
     void setWetMixProportion (float share);
 
-    // When on (the default), the wet path is left out while its share is exactly 0 and not
-    // moving: the latest input is kept, to be fed into the delay line when the path comes back
-    // (as far back as any read can reach), and the generator keeps its place in the sequence, so
-    // the path comes back exactly as if it had run all along. Off computes it all (reference).
+    // When on (the default), the stage runs its own loop over the block, which computes exactly
+    // what the framework's delay line and high-passes compute (below), and leaves the wet path out
+    // while its share is exactly 0 and not moving: the input still goes into the delay line and
+    // the generator keeps its place in the sequence, so the path comes back exactly as if it had
+    // run all along (the high-passes start from rest). Off computes it all with the framework's
+    // delay line and filters (reference). Choose before processing: the two keep separate states.
     void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
 
+    // True while nothing the stage holds can make it output anything but silence: the delay line
+    // holds zeros wherever a read can reach, the high-passes' states are zero (or wait to be
+    // reset) and the mix stands still. The own loop's state only (see setSkipsSilentWetPath).
+    bool isAtRest() const noexcept;
+    bool hasSteadySettings() const noexcept { return ! wetRamp.isMoving(); }
+
     // Moves the generator on by the draws that this many samples would take.
-    void skipSamples (int numSamples) noexcept;
+    void skipSamples (juce::int64 numSamples) noexcept;
 
     // Seeds the jitter generator (tests compare stages started from the same seed).
     void setRandomSeed (juce::int64 seed) noexcept { generator.setSeed (seed); }
@@ -51,8 +59,9 @@ public:
 
 private:
     void rebuildFilters();
-    void keepSkippedInput (const float* left, const float* right, int numSamples) noexcept;
-    void feedSkippedInput() noexcept;
+    void processFrameworkLoop (float* left, float* right, size_t numSamples) noexcept;
+    void processOwnLoop (float* left, float* right, size_t numSamples) noexcept;
+    void writeToRing (const float* left, const float* right, size_t numSamples) noexcept;
 
     juce::Random generator;
     int biteFrequency = 3500;
@@ -67,9 +76,18 @@ private:
     bool skipsSilentWetPath = true;
     bool wetPathSkipped = false;
 
-    // The input of the skipped samples (a ring of the last `skippedInput.getNumSamples()`).
-    juce::AudioBuffer<float> skippedInput;
-    int skippedWrite = 0, skippedCount = 0;
+    // The own loop's delay line: a ring of a power-of-two size, at least as long as any read
+    // reaches back, holding sample t (counted from the first one written) at index t & ringMask,
+    // for each channel; the high-passes' states, each the two of a transposed direct form II
+    // section as the framework's filter keeps them; and how many samples in a row the input has
+    // been silent (on both channels) up to the newest one.
+    juce::AudioBuffer<float> ring;
+    juce::uint32 ringMask = 0, ringTime = 0;
+    int reach = 0;            // how far back, in samples, any read can look
+    int readsAhead = 1;       // how many samples can be read before one of them must be written
+    float highpassStates[2][2] {};
+    juce::int64 silentRun = 0;
+    bool ownLoopFits = false; // false at rates so low that a read could reach the sample being written
 
     JUCE_DECLARE_NON_COPYABLE (BiteStage)
 };

@@ -76,8 +76,35 @@ void DistortionChain::setSkipsSilentWetPaths (bool shouldSkip) noexcept
     widener.setSkipsSilentWetPath (shouldSkip);
 }
 
+bool DistortionChain::hasSteadySettings() const noexcept
+{
+    if (wetRamp.isMoving())
+        return false;
+
+    // A wet path that is left out starts from rest when it comes back.
+    return wetPathSkipped
+        || (! inputGain.isSmoothing() && ! compensationGain.isSmoothing() && weight.hasSteadySettings()
+            && bite.hasSteadySettings() && widener.hasSteadySettings());
+}
+
+bool DistortionChain::isAtRest() const noexcept
+{
+    if (! skipsSilentWetPath || ! hasSteadySettings())
+        return false;
+
+    const auto dryAtRest = dryPathSkipped ? dryLine.keptInputsAreSilent() : dryLine.mixerLineIsAtRest (getLatencyInSamples());
+
+    // A wet path that is left out starts from rest when it comes back.
+    if (! dryAtRest || wetPathSkipped)
+        return dryAtRest;
+
+    return oversamplers.isAtRest (oversamplerIndex) && filters.isAtRest() && weight.isAtRest() && bite.isAtRest()
+        && widener.isAtRest();
+}
+
 void DistortionChain::setUsesReferenceLoops (bool shouldUse) noexcept
 {
+    oversamplers.setUsesFrameworkLoops (shouldUse);
     shapers.setUsesVectorTanh (! shouldUse);
     filters.setUsesReferenceLoops (shouldUse);
     weight.setUsesReferenceLoops (shouldUse);
@@ -87,10 +114,7 @@ void DistortionChain::processDriveCurve (const juce::dsp::ProcessContextReplacin
 {
     auto block = context.getOutputBlock();
 
-    auto& oversampler = oversamplers.get (oversamplerIndex);
-    auto oversampled = oversampler.processSamplesUp (block);
-    shapers.apply (oversampled, shaperIndex);
-    oversampler.processSamplesDown (block);
+    oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex);
 }
 
 void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -142,10 +166,24 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
 
     wetRamp.advance (numSamples);
 
-    processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
-    filters.processPreHighpass (context);
-    processDriveCurve (context);
-    filters.processPostLowpass (context);
+    // With the input gain standing still, the gain, the filters and the oversampling run in one
+    // loop (the same steps per sample); otherwise one after the other.
+    if (skipsSilentWetPath && ! inputGain.isSmoothing() && ! filters.usesFrameworkLoops()
+        && oversamplers.runsStereoLoops (oversamplerIndex, shapers, shaperIndex, block.getNumChannels()))
+    {
+        OversamplerEdges edges;
+        edges.inputGain = inputGain.getGainLinear();
+        filters.addToEdges (edges);
+        oversamplers.processCurveWithEdges (oversamplerIndex, block, shapers, shaperIndex, edges);
+        filters.finishEdges();
+    }
+    else
+    {
+        processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
+        filters.processPreHighpass (context);
+        processDriveCurve (context);
+        filters.processPostLowpass (context);
+    }
 
     weight.process (context);
     bite.process (context);

@@ -36,8 +36,18 @@ public:
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
     bool isDryPathSkipped() const noexcept { return dryPathSkipped; }
 
-    // Off (the default) runs both stages' filters in stereo loops and tanh over whole blocks;
-    // on, the framework's own filter loops and std::tanh sample by sample (the reference for
+    // True while nothing the chain holds can make it output anything but silence, and silence in
+    // leaves it all as it is: every state of every stage zero (as far as a stage's own loops run;
+    // off in reference mode), no gain or mix moving. Paths that are left out and start from rest
+    // when they come back do not count.
+    bool isAtRest() const noexcept;
+
+    // True while no gain or mix of the chain is moving (the part of isAtRest that settings can
+    // change between blocks).
+    bool hasSteadySettings() const noexcept;
+
+    // Off (the default) runs both stages' oversamplers and filters in stereo loops and a block
+    // tanh; on, the framework's own loops and std::tanh sample by sample (the reference for
     // tests). Both give the same result.
     void setUsesReferenceLoops (bool shouldUse) noexcept;
 
@@ -57,7 +67,7 @@ public:
     float getInputGain() const noexcept { return inputGain.getGainLinear(); }
     float getCompensationGain() const noexcept { return compensationGain.getGainLinear(); }
     float getWetMixProportion() const noexcept { return wetShare; }
-    float getLatencyInSamples() const noexcept { return oversamplers.get (oversamplerIndex).getLatencyInSamples(); }
+    float getLatencyInSamples() const noexcept { return oversamplers.getLatencyInSamples (oversamplerIndex); }
     const OversamplerBank& getOversamplers() const noexcept { return oversamplers; }
 
     static constexpr double rampSeconds = 0.05;

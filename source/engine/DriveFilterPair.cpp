@@ -31,6 +31,31 @@ void DriveFilterPair::reset()
     stereoPostLowpass.reset();
 }
 
+void DriveFilterPair::addToEdges (OversamplerEdges& edges) noexcept
+{
+    jassert (! usesReferenceLoops);
+
+    // A high-pass at 0 Hz at rest passes its input unchanged and is left out, as in its process.
+    preHighpassInEdges = ! stereoPreHighpass.leavesInputUnchanged();
+
+    if (preHighpassInEdges)
+    {
+        edges.preHighpassG = stereoPreHighpass.getCoefficient();
+        edges.preHighpassStates = stereoPreHighpass.getStates();
+    }
+
+    edges.postLowpassG = stereoPostLowpass.getCoefficient();
+    edges.postLowpassStates = stereoPostLowpass.getStates();
+}
+
+void DriveFilterPair::finishEdges() noexcept
+{
+    if (preHighpassInEdges)
+        stereoPreHighpass.snapStatesToZero();
+
+    stereoPostLowpass.snapStatesToZero();
+}
+
 void DriveFilterPair::processPreHighpass (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     if (usesReferenceLoops)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/StereoFirstOrderFilter.h"
+#include "engine/StereoOversamplerState.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -21,6 +22,15 @@ public:
     void processPostLowpass (const juce::dsp::ProcessContextReplacing<float>& context);
 
     void setUsesReferenceLoops (bool shouldUse) noexcept { usesReferenceLoops = shouldUse; }
+    bool usesFrameworkLoops() const noexcept { return usesReferenceLoops; }
+
+    // Hands both filters' steps to the oversampling loop (the stereo twins'; not in reference
+    // mode), and snaps their states after the block as their own process would.
+    void addToEdges (OversamplerEdges& edges) noexcept;
+    void finishEdges() noexcept;
+
+    // True while the stereo twins hold no state but zeros.
+    bool isAtRest() const noexcept { return stereoPreHighpass.isAtRest() && stereoPostLowpass.isAtRest(); }
 
     void setPostLowpassCutoff (float hz);
     void setPreHighpassCutoff (float hz);
@@ -34,6 +44,7 @@ private:
     StereoFirstOrderFilter stereoPreHighpass { StereoFirstOrderFilter::Type::highpass };
     StereoFirstOrderFilter stereoPostLowpass { StereoFirstOrderFilter::Type::lowpass };
     bool usesReferenceLoops = false;
+    bool preHighpassInEdges = false;
 
     double sampleRate = 44100.0;
     float requestedLowpassHz = 0.0f;

@@ -1,6 +1,8 @@
 #include "engine/MixerDryLine.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 void MixerDryLine::prepare (const juce::dsp::ProcessSpec& spec)
 {
@@ -16,6 +18,46 @@ void MixerDryLine::reset() noexcept
     // A reset mixer line holds zeros: so do the remembered inputs.
     history.clear();
     std::fill (std::begin (state), std::end (state), 0.0f);
+    silentRun = std::numeric_limits<int>::max();
+}
+
+void MixerDryLine::countSilence (const juce::dsp::AudioBlock<const float>& block) noexcept
+{
+    const auto numSamples = block.getNumSamples();
+    const auto channels = juce::jmin (numChannels, block.getNumChannels());
+    size_t silentAtEnd = numSamples;
+
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        const auto* x = block.getChannelPointer (ch);
+        size_t run = 0;
+
+        while (run < silentAtEnd && x[numSamples - 1 - run] == 0.0f)
+            ++run;
+
+        silentAtEnd = run;
+    }
+
+    silentRun = silentAtEnd == numSamples ? silentRun + (juce::int64) numSamples : (juce::int64) silentAtEnd;
+}
+
+bool MixerDryLine::mixerLineIsAtRest (float latencyInSamples) const noexcept
+{
+    const auto in = interpolationFor (latencyInSamples);
+    const auto slots = maximumLatency + 1;
+
+    if (in.delayFrac == 0)
+        return silentRun >= slots;
+
+    // |v| <= 2^128 falls below half the smallest denormal (2^-150), where rounding gives 0, once
+    // |alpha|^n 2^128 < 2^-150; the rounding of each product grows |alpha| by at most 2^-24.
+    const auto shrink = std::abs ((double) in.alpha) * (1.0 + std::ldexp (1.0, -24));
+
+    if (shrink >= 0.999)
+        return false;
+
+    const auto steps = (juce::int64) std::ceil (278.0 / -std::log2 (shrink));
+    return silentRun >= slots + steps;
 }
 
 MixerDryLine::Interpolation MixerDryLine::interpolationFor (float latencyInSamples) noexcept
@@ -114,6 +156,7 @@ void MixerDryLine::shiftTail (int numSamples) noexcept
 
 void MixerDryLine::keep (const juce::dsp::AudioBlock<const float>& block) noexcept
 {
+    countSilence (block);
     const auto channels = juce::jmin (numChannels, block.getNumChannels());
     const auto numSamples = block.getNumSamples();
 
@@ -133,6 +176,7 @@ void MixerDryLine::delay (const juce::dsp::AudioBlock<float>& block, float laten
     jassert (block.getNumChannels() == numChannels);
     const auto in = interpolationFor (latencyInSamples);
     const auto numSamples = block.getNumSamples();
+    countSilence (block);
 
     for (size_t start = 0; start < numSamples; start += maximumBlockSize)
     {

@@ -40,6 +40,19 @@ public:
     // The mixer's line is built for this latency at most (DryWetMixer's constructor argument).
     static constexpr int maximumLatency = 10;
 
+    // True while the remembered inputs are all zero: a refill then feeds the mixer only zeros.
+    bool keptInputsAreSilent() const noexcept { return silentRun >= tailLength; }
+
+    // True while this line, standing in for the mixer's, holds nothing but zeros.
+    bool isAtRest() const noexcept { return keptInputsAreSilent() && state[0] == 0.0f && state[1] == 0.0f; }
+
+    // True when the mixer's own line, fed the same inputs as this one and delaying by
+    // `latencyInSamples`, can hold nothing but zeros. Its state is the framework's and cannot be
+    // read, but it follows from the inputs: once its slots hold zeros, each step multiplies the
+    // all-pass output by -alpha (rounded), and from any finite float that reaches zero within
+    // a number of steps that |alpha| bounds.
+    bool mixerLineIsAtRest (float latencyInSamples) const noexcept;
+
 private:
     struct Interpolation
     {
@@ -52,6 +65,7 @@ private:
 
     void runAllPass (const Interpolation& in, int from, int to, float* const* outputs) noexcept;
     void shiftTail (int numSamples) noexcept;
+    void countSilence (const juce::dsp::AudioBlock<const float>& block) noexcept;
 
     // Per channel: the last tailLength inputs, then room for a block.
     juce::AudioBuffer<float> history;
@@ -59,4 +73,5 @@ private:
     size_t numChannels = 0;
     size_t maximumBlockSize = 1;
     float state[2] {};
+    juce::int64 silentRun = 0; // inputs in a row, up to the newest, that were zero on every channel
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/StereoOversampler.h"
+#include "engine/Waveshapers.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -7,6 +10,12 @@
 // The six oversampling configurations a drive stage can choose from, all built at construction
 // and all prepared together, so switching between them on the audio thread costs nothing.
 // Index: 0 "2X", 1 "4X", 2 "8X", 3-5 the same factors with an integer latency.
+//
+// Each configuration is a juce::dsp::Oversampling<float>, which defines the filters and reports
+// the latency, and a StereoOversampler with the framework's filters that computes the identical
+// result in one loop for both channels. The stereo loops run by default; the framework object runs
+// in reference mode (and wherever the loops cannot: a curve they do not know, or a processor or a
+// design they are not written for).
 class OversamplerBank
 {
 public:
@@ -23,6 +32,27 @@ public:
     // Out-of-range indices fall back to the nearest configuration.
     Oversampler& get (int index) noexcept;
     const Oversampler& get (int index) const noexcept;
+    const StereoOversampler& getStereoLoops (int index) const noexcept;
+
+    // The framework object's latency, read when it is prepared: it follows from the filter designs
+    // alone.
+    float getLatencyInSamples (int index) const noexcept { return latencies[(size_t) clampIndex (index)]; }
+    StereoOversampler& getStereoLoops (int index) noexcept;
+
+    // Up-sampling, the stage's curve with its 0.7 scaling, and down-sampling, in place, with
+    // configuration `index`.
+    void processCurve (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers, int shaperIndex) noexcept;
+
+    // True when processCurve would run the stereo loops for such a block: then the steps around
+    // the curve can run in the same loop (processCurveWithEdges).
+    bool runsStereoLoops (int index, const ShaperSlots& shapers, int shaperIndex, size_t numChannels) const noexcept;
+    void processCurveWithEdges (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers, int shaperIndex,
+                                const OversamplerEdges& edges) noexcept;
+
+    void setUsesFrameworkLoops (bool shouldUse) noexcept { usesFrameworkLoops = shouldUse; }
+
+    // True while the stereo loops of configuration `index` hold no state but zeros.
+    bool isAtRest (int index) const noexcept;
 
     static size_t factorExponentForIndex (int index) noexcept { return (size_t) (index % 3) + 1; }
     static bool usesIntegerLatencyForIndex (int index) noexcept { return index >= 3; }
@@ -33,6 +63,11 @@ private:
     static int clampIndex (int index) noexcept { return juce::jlimit (0, numConfigurations - 1, index); }
 
     std::array<Oversampler, numConfigurations> oversamplers;
+    StereoOversampler makeStereoLoops (int index) const;
+    void readLatencies() noexcept;
+    std::array<StereoOversampler, numConfigurations> stereoLoops;
+    std::array<float, numConfigurations> latencies {};
+    bool usesFrameworkLoops = false;
 
     JUCE_DECLARE_NON_COPYABLE (OversamplerBank)
 };

@@ -50,6 +50,11 @@ void StereoFirstOrderFilter::process (const juce::dsp::ProcessContextReplacing<f
     else
         processChannels<false> (left, right, block.getNumSamples());
 
+    snapStatesToZero();
+}
+
+void StereoFirstOrderFilter::snapStatesToZero() noexcept
+{
     for (auto& s : states)
         snapStateToZero (s);
 }

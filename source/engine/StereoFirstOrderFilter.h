@@ -22,6 +22,17 @@ public:
 
     void setCutoffFrequency (float hz);
 
+    // True while both states are exactly zero: silence in then stays silence.
+    bool isAtRest() const noexcept { return states[0] == 0.0f && states[1] == 0.0f; }
+
+    // For a loop that takes this filter's steps on (OversamplerEdges): the coefficient and the
+    // states it works on, whether a block would leave its input unchanged (a high-pass at 0 Hz at
+    // rest, which process leaves out), and the snap to zero it owes the states after each block.
+    float getCoefficient() const noexcept { return G; }
+    float* getStates() noexcept { return states.data(); }
+    bool leavesInputUnchanged() const noexcept { return type == Type::highpass && G == 0.0f && isAtRest(); }
+    void snapStatesToZero() noexcept;
+
 private:
     template <bool isLowpass>
     void processChannels (float* left, float* right, size_t numSamples) noexcept;

@@ -29,6 +29,15 @@ void StereoLinkwitzRileyFilter::reset() noexcept
     states = {};
 }
 
+bool StereoLinkwitzRileyFilter::isAtRest() const noexcept
+{
+    for (const auto& s : states)
+        if (s.s1 != 0.0f || s.s2 != 0.0f || s.s3 != 0.0f || s.s4 != 0.0f)
+            return false;
+
+    return true;
+}
+
 void StereoLinkwitzRileyFilter::setCutoffFrequency (float hz)
 {
     cutoffFrequency = hz;

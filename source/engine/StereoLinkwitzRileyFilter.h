@@ -29,6 +29,9 @@ public:
     void setCutoffFrequency (float hz);
     float getCutoffFrequency() const noexcept { return cutoffFrequency; }
 
+    // True while every state is exactly zero: silence in then stays silence.
+    bool isAtRest() const noexcept;
+
 private:
     struct State
     {

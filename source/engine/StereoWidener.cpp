@@ -46,6 +46,28 @@ void StereoWidener::reinitialise()
     // A fixed array cleared in place: same result as a fresh zeroed history, without allocating.
     history.fill (0.0f);
     writePosition = 0;
+    silentRun = ringSize;
+}
+
+bool StereoWidener::isAtRest() const noexcept
+{
+    for (const auto& states : highpassStates)
+        for (const auto s : states)
+            if (s != 0.0f)
+                return false;
+
+    return skipsSilentWetPath && silentRun >= ringSize && hasSteadySettings();
+}
+
+void StereoWidener::writeHistory (const float* left, const float* right, size_t numSamples) noexcept
+{
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto m = left[i] + right[i];
+        history[(size_t) writePosition] = m;
+        writePosition = writePosition == 0 ? ringSize - 1 : writePosition - 1;
+        silentRun = m == 0.0f ? juce::jmin (silentRun + 1, ringSize) : 0;
+    }
 }
 
 void StereoWidener::setWetMixProportion (float share)
@@ -104,15 +126,7 @@ void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& co
         copy.copyFrom (block.getSubsetChannelBlock (0, 2));
         processHighpasses (copy.getChannelPointer (0), copy.getChannelPointer (1), numSamples);
 
-        const auto* left = copy.getChannelPointer (0);
-        const auto* right = copy.getChannelPointer (1);
-
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            history[(size_t) writePosition] = left[i] + right[i];
-            writePosition = writePosition == 0 ? ringSize - 1 : writePosition - 1;
-        }
-
+        writeHistory (copy.getChannelPointer (0), copy.getChannelPointer (1), numSamples);
         return;
     }
 
@@ -144,6 +158,7 @@ void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& co
         right[i] = midGain * m + sideGain * s;
 
         writePosition = writePosition == 0 ? ringSize - 1 : writePosition - 1;
+        silentRun = m == 0.0f ? juce::jmin (silentRun + 1, ringSize) : 0;
     }
 
     mixer.mixWetSamples (block);

@@ -27,6 +27,11 @@ public:
     // framework's banks (reference). Choose before processing: the two keep separate states.
     void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
 
+    // True while the one-loop high-passes' states are zero, the whole ring holds zeros and the
+    // mix stands still: silence in then gives silence out and changes nothing.
+    bool isAtRest() const noexcept;
+    bool hasSteadySettings() const noexcept { return ! wetRamp.isMoving(); }
+
     float getWetMixProportion() const noexcept { return wetShare; }
     float getMidGain() const noexcept { return midGain; }
     float getSideGain() const noexcept { return sideGain; }
@@ -57,6 +62,8 @@ private:
     // right; each the two states of a transposed direct form II section.
     void processHighpasses (float* left, float* right, size_t numSamples) noexcept;
     std::array<std::array<float, 2>, 4> highpassStates {};
+    void writeHistory (const float* left, const float* right, size_t numSamples) noexcept;
+    int silentRun = 0; // mono sums in a row, up to the newest, that were zero (at most the ring's size)
     juce::dsp::DryWetMixer<float> mixer { 0 };
     WetShareRamp wetRamp;
     juce::AudioBuffer<float> silentScratch; // the filtered signal while the output is left out

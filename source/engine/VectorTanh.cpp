@@ -31,6 +31,21 @@ bool processorHasAvx2() noexcept
 }
 #endif
 
+#if VRAK_VECTOR_TANH_AVX512
+bool processorHasAvx512() noexcept
+{
+    // Read once, long before any audio runs.
+    static const bool cpuHasAvx512 = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512dq") != 0
+            && __builtin_cpu_supports ("avx512vl") != 0;
+    }();
+
+    return cpuHasAvx512;
+}
+#endif
+
 void vectorTanh (float* samples, size_t numSamples) noexcept
 {
    #if VRAK_VECTOR_TANH_AVX2

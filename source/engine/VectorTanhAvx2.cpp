@@ -3,49 +3,8 @@
 #include "engine/VectorTanhDispatch.h"
 
 #if VRAK_VECTOR_TANH_AVX2
- #include <immintrin.h>
-
+ #include "engine/VectorTanhAvx2.h"
  #include "engine/VectorTanhKernel.h"
-
-namespace
-{
-    // Eight-lane AVX2 operations for TanhKernel. Masks are all ones or all zeros per lane.
-    struct Avx2Lanes
-    {
-        using F = __m256;
-        using I = __m256i;
-        static constexpr size_t width = 8;
-
-        static F load (const float* p) noexcept { return _mm256_loadu_ps (p); }
-        static void store (float* p, F v) noexcept { _mm256_storeu_ps (p, v); }
-        static F set (float x) noexcept { return _mm256_set1_ps (x); }
-        static I setI (int x) noexcept { return _mm256_set1_epi32 (x); }
-        static F asFloat (I v) noexcept { return _mm256_castsi256_ps (v); }
-        static I asBits (F v) noexcept { return _mm256_castps_si256 (v); }
-
-        static F add (F a, F b) noexcept { return _mm256_add_ps (a, b); }
-        static F sub (F a, F b) noexcept { return _mm256_sub_ps (a, b); }
-        static F mul (F a, F b) noexcept { return _mm256_mul_ps (a, b); }
-        static F div (F a, F b) noexcept { return _mm256_div_ps (a, b); }
-        static F xorF (F a, F b) noexcept { return _mm256_xor_ps (a, b); }
-        static F isNaN (F a) noexcept { return _mm256_cmp_ps (a, a, _CMP_UNORD_Q); }
-        static F select (F mask, F a, F b) noexcept { return _mm256_blendv_ps (b, a, mask); }
-
-        static I addI (I a, I b) noexcept { return _mm256_add_epi32 (a, b); }
-        static I subI (I a, I b) noexcept { return _mm256_sub_epi32 (a, b); }
-        static I andI (I a, I b) noexcept { return _mm256_and_si256 (a, b); }
-        static I orI (I a, I b) noexcept { return _mm256_or_si256 (a, b); }
-        static I lessI (I a, I b) noexcept { return _mm256_cmpgt_epi32 (b, a); }
-        static I greaterI (I a, I b) noexcept { return _mm256_cmpgt_epi32 (a, b); }
-        static I equalI (I a, I b) noexcept { return _mm256_cmpeq_epi32 (a, b); }
-        static I selectI (I mask, I a, I b) noexcept { return _mm256_blendv_epi8 (b, a, mask); }
-        static I shiftExponent (I v) noexcept { return _mm256_slli_epi32 (v, 23); }
-        static I truncate (F v) noexcept { return _mm256_cvttps_epi32 (v); }
-        static F toFloat (I v) noexcept { return _mm256_cvtepi32_ps (v); }
-        static bool allLanes (I mask) noexcept { return _mm256_movemask_ps (_mm256_castsi256_ps (mask)) == 0xff; }
-        static bool anyLane (I mask) noexcept { return _mm256_movemask_ps (_mm256_castsi256_ps (mask)) != 0; }
-    };
-}
 
 void vectorTanhAvx2 (float* samples, size_t numSamples) noexcept
 {

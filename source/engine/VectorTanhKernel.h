@@ -8,6 +8,8 @@
 // expm1 through argument reduction by ln 2 and a polynomial) lane by lane with the same float
 // operations, choosing each lane's branch by masks instead of jumps.
 
+#include "engine/AlwaysInline.h"
+
 #include <cmath>
 #include <cstddef>
 
@@ -82,7 +84,7 @@ namespace
 
         // exp(x) - 1 for the arguments tanh asks for: 2|x| in [2, 44) and -2|x| in (-2, 0). The
         // library's branches for other arguments (k = 1, below -27 ln2, overflow) are left out.
-        static F expm1 (F x) noexcept
+        VRAK_ALWAYS_INLINE static F expm1 (F x) noexcept
         {
             const auto bits = V::asBits (x);
             const auto hx = V::andI (bits, V::setI (0x7fffffff));
@@ -121,7 +123,7 @@ namespace
         // expm1 as above for x in (-2, -2^-25]: k is 0, -1 (near one), -2 or -3, so only three
         // of the library's results can occur, and fewer when all lanes are near 0. The same
         // operations for those lanes.
-        static F expm1Below (F x) noexcept
+        VRAK_ALWAYS_INLINE static F expm1Below (F x) noexcept
         {
             const auto hx = V::andI (V::asBits (x), V::setI (0x7fffffff));
             const auto beyondHalfLn2 = V::greaterI (hx, V::setI (0x3eb17218));
@@ -163,7 +165,7 @@ namespace
         }
 
         // expm1 as above for x in [2, 44): always the general reduction, with k from 3 to 63.
-        static F expm1Above (F x) noexcept
+        VRAK_ALWAYS_INLINE static F expm1Above (F x) noexcept
         {
             const auto general = reduceGeneral (x, V::set (0.5f));
             const auto reduced = V::sub (general.hi, general.lo);
@@ -179,7 +181,7 @@ namespace
             return V::select (V::asFloat (V::greaterI (k, V::setI (56))), resultFar (reduced, ek, k), result);
         }
 
-        static F tanh (F x) noexcept
+        VRAK_ALWAYS_INLINE static F tanh (F x) noexcept
         {
             const auto one = V::set (1.0f), two = V::set (2.0f), signBit = V::set (-0.0f);
             const auto bits = V::asBits (x);

@@ -2,7 +2,8 @@
 
 #include <emmintrin.h>
 
-// Four-lane SSE2 operations for TanhKernel. Masks are all ones or all zeros per lane.
+// Four-lane SSE2 operations for the block kernels (TanhKernel, JitteredReadKernel). Masks are all
+// ones or all zeros per lane.
 namespace
 {
     struct Sse2Lanes
@@ -39,5 +40,13 @@ namespace
         static F toFloat (I v) noexcept { return _mm_cvtepi32_ps (v); }
         static bool allLanes (I mask) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (mask)) == 0xf; }
         static bool anyLane (I mask) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (mask)) != 0; }
+        static I setIndices (int first) noexcept { return _mm_setr_epi32 (first, first + 1, first + 2, first + 3); }
+
+        static F gather (const float* base, I indices) noexcept
+        {
+            alignas (16) int at[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (at), indices);
+            return _mm_setr_ps (base[at[0]], base[at[1]], base[at[2]], base[at[3]]);
+        }
     };
 }

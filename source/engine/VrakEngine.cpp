@@ -1,5 +1,9 @@
 #include "engine/VrakEngine.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
     constexpr float initialCrossoverHz = 120.0f;
@@ -41,6 +45,7 @@ void VrakEngine::setReferenceMode (bool shouldComputeEverything) noexcept
 
 void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
 {
+    wake();
     sampleRate = spec.sampleRate;
     maximumBlockSize = (int) spec.maximumBlockSize;
     ++prepareCount;
@@ -59,7 +64,64 @@ void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
 void VrakEngine::resetEngine()
 {
     ++resetCount;
+    wake();
     clearSignalState();
+}
+
+size_t VrakEngine::leadingSilence (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    // The engine processes (and writes) the first two channels only.
+    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
+    auto silent = numChannels > 0 ? block.getNumSamples() : 0;
+
+    for (size_t ch = 0; ch < numChannels && silent > 0; ++ch)
+    {
+        const auto* x = block.getChannelPointer (ch);
+        size_t i = 0;
+
+       #if defined(__SSE2__) || defined(_M_X64)
+        // Four at a time while all four are zero (0 and -0 alike).
+        for (; i + 4 <= silent; i += 4)
+            if (_mm_movemask_ps (_mm_cmpneq_ps (_mm_loadu_ps (x + i), _mm_setzero_ps())) != 0)
+                break;
+       #endif
+
+        while (i < silent && x[i] == 0.0f)
+            ++i;
+
+        silent = i;
+    }
+
+    return silent;
+}
+
+void VrakEngine::setSleepsWhenIdle (bool shouldSleep) noexcept
+{
+    if (! shouldSleep)
+        wake();
+
+    sleepsWhenIdle = shouldSleep;
+}
+
+bool VrakEngine::canSleep() const noexcept
+{
+    if (referenceMode || ! sleepsWhenIdle)
+        return false;
+
+    // Asleep, no state has changed; only a setting can have set a gain or mix moving.
+    if (asleep)
+        return chain.hasSteadySettings();
+
+    return stereoCrossoverLowpass.isAtRest() && stereoCrossoverHighpass.isAtRest() && chain.isAtRest();
+}
+
+void VrakEngine::wake() noexcept
+{
+    if (sleptSamples > 0)
+        chain.getBiteStage().skipSamples (sleptSamples);
+
+    sleptSamples = 0;
+    asleep = false;
 }
 
 void VrakEngine::clearSignalState() noexcept
@@ -132,6 +194,25 @@ void VrakEngine::processEngine (const juce::dsp::ProcessContextReplacing<float>&
 
 void VrakEngine::processSlice (juce::dsp::AudioBlock<float> block)
 {
+    // Silent samples at the start leave out everything while the engine is at rest: they would
+    // come out as zeros and leave every state as it is. The first sound wakes the engine, which
+    // then processes the rest of the block as if it had run all along.
+    if (const auto silent = leadingSilence (block); silent > 0 && canSleep())
+    {
+        asleep = true;
+        sleptSamples += (juce::int64) silent;
+        samplesLeftOutAsleep += (juce::int64) silent;
+        block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) 2)).getSubBlock (0, silent).clear();
+
+        if (silent == block.getNumSamples())
+            return;
+
+        block = block.getSubBlock (silent);
+    }
+
+    if (asleep)
+        wake();
+
     const juce::dsp::ProcessContextReplacing<float> context (block);
     const auto& input = context.getInputBlock();
     auto& output = context.getOutputBlock();

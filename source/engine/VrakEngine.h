@@ -36,6 +36,16 @@ public:
     // own filter loops (the straightforward path tests compare against); off by default.
     void setReferenceMode (bool shouldComputeEverything) noexcept;
     bool isReferenceMode() const noexcept { return referenceMode; }
+
+    // Idle: while the input is silent and every stage reports that all its state is exactly zero
+    // (and no gain or mix is moving), the engine's output is silence and processing it would
+    // change nothing, so the engine leaves it out ("asleep") and only counts the samples. It
+    // wakes on the first non-zero input sample, within the block, and goes on exactly where it
+    // would otherwise stand; the bite generator moves on by the draws of the samples left out.
+    // Not in reference mode.
+    bool isAsleep() const noexcept { return asleep; }
+    void setSleepsWhenIdle (bool shouldSleep) noexcept; // on by default; off for comparisons
+    juce::int64 getSamplesLeftOutAsleep() const noexcept { return samplesLeftOutAsleep; }
     float getCrossoverFrequency() const noexcept { return crossoverLowpass.getCutoffFrequency(); }
 
     // The crossover pair. The framework's filters run in reference mode; otherwise their stereo
@@ -51,6 +61,11 @@ public:
 private:
     void processSlice (juce::dsp::AudioBlock<float> block);
     void clearSignalState() noexcept;
+
+    // How many samples at the start of the block are zero on both channels the engine processes.
+    static size_t leadingSilence (const juce::dsp::AudioBlock<float>& block) noexcept;
+    bool canSleep() const noexcept;
+    void wake() noexcept;
     // Writes low + high into the output; false when a sum is not finite.
     static bool sumBands (juce::dsp::AudioBlock<float>& output, const juce::dsp::AudioBlock<float>& low,
                           const juce::dsp::AudioBlock<float>& high) noexcept;
@@ -61,6 +76,10 @@ private:
     int resetCount = 0;
     bool referenceMode = false;
     int nonFiniteRecoveryCount = 0;
+    bool sleepsWhenIdle = true;
+    bool asleep = false;
+    juce::int64 sleptSamples = 0;         // left out since the engine last woke
+    juce::int64 samplesLeftOutAsleep = 0; // in all, for tests and measurement
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrakEngine)
 };

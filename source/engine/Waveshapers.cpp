@@ -38,6 +38,20 @@ ShaperSlots::ShaperSlots (float (*firstCurve) (float)) noexcept
 {
 }
 
+std::optional<OversampledCurve> ShaperSlots::curveFor (int shaperIndex) const noexcept
+{
+    if (shaperIndex == 1)
+        return OversampledCurve::approxTanhThenClip;
+
+    if (slots[0].functionToUse == shapeTanh)
+        return OversampledCurve::tanh;
+
+    if (slots[0].functionToUse == shapeAbs)
+        return OversampledCurve::abs;
+
+    return std::nullopt;
+}
+
 void ShaperSlots::apply (juce::dsp::AudioBlock<float> oversampledBlock, int shaperIndex) const noexcept
 {
     const juce::dsp::ProcessContextReplacing<float> context (oversampledBlock);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/StereoOversamplerState.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <optional>
 
 // Memoryless transfer curves of the two drive stages. All arithmetic is single precision.
 float shapeTanh (float x) noexcept;        // the standard library's tanh
@@ -21,6 +24,10 @@ public:
     explicit ShaperSlots (float (*firstCurve) (float)) noexcept;
 
     void apply (juce::dsp::AudioBlock<float> oversampledBlock, int shaperIndex) const noexcept;
+
+    // The curve the stereo oversampling loops run for this choice (the same values as apply),
+    // or nothing for a slot holding a curve they do not know.
+    std::optional<OversampledCurve> curveFor (int shaperIndex) const noexcept;
 
     // When on (the default), a slot holding shapeTanh runs vectorTanh over each channel, which
     // gives the same values as the per-sample curve; off runs the curve sample by sample.

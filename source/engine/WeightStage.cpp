@@ -39,6 +39,24 @@ void WeightStage::resetOversamplers() noexcept
     oversamplers.reset();
 }
 
+bool WeightStage::hasSteadySettings() const noexcept
+{
+    // A wet path that is left out starts from rest when it comes back.
+    return ! wetRamp.isMoving() && (wetPathSkipped || (! inputGain.isSmoothing() && ! compensationGain.isSmoothing()));
+}
+
+bool WeightStage::isAtRest() const noexcept
+{
+    if (! hasSteadySettings())
+        return false;
+
+    if (mixerLeftOut)
+        return dryLine.isAtRest();
+
+    return dryLine.mixerLineIsAtRest (getLatencyInSamples())
+        && (wetPathSkipped || (oversamplers.isAtRest (oversamplerIndex) && filters.isAtRest()));
+}
+
 void WeightStage::resumeMixer() noexcept
 {
     if (! mixerLeftOut)
@@ -64,8 +82,7 @@ void WeightStage::setWetMixProportion (float share)
 void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto block = context.getOutputBlock();
-    auto& oversampler = oversamplers.get (oversamplerIndex);
-    const auto latency = oversampler.getLatencyInSamples();
+    const auto latency = getLatencyInSamples();
 
     if (skipsSilentWetPath && wetRamp.isSilent() && block.getNumChannels() == 2)
     {
@@ -108,15 +125,26 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
     wetRamp.advance ((int) block.getNumSamples());
 
-    processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
-    filters.processPreHighpass (context);
-
-    auto oversampled = oversampler.processSamplesUp (block);
-    shapers.apply (oversampled, shaperIndex);
-    oversampler.processSamplesDown (block);
-
-    filters.processPostLowpass (context);
-    processGainUnlessUnity (compensationGain, context, skipsSilentWetPath);
+    // With both gains standing still, the gains, the filters and the oversampling run in one
+    // loop (the same steps per sample); otherwise one after the other.
+    if (skipsSilentWetPath && ! inputGain.isSmoothing() && ! compensationGain.isSmoothing() && ! filters.usesFrameworkLoops()
+        && oversamplers.runsStereoLoops (oversamplerIndex, shapers, shaperIndex, block.getNumChannels()))
+    {
+        OversamplerEdges edges;
+        edges.inputGain = inputGain.getGainLinear();
+        edges.outputGain = compensationGain.getGainLinear();
+        filters.addToEdges (edges);
+        oversamplers.processCurveWithEdges (oversamplerIndex, block, shapers, shaperIndex, edges);
+        filters.finishEdges();
+    }
+    else
+    {
+        processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
+        filters.processPreHighpass (context);
+        oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex);
+        filters.processPostLowpass (context);
+        processGainUnlessUnity (compensationGain, context, skipsSilentWetPath);
+    }
 
     mixer.mixWetSamples (block);
 }

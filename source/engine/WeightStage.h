@@ -41,10 +41,17 @@ public:
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
     bool isMixerLeftOut() const noexcept { return mixerLeftOut; }
 
-    // Off (the default) runs the filters' stereo loops and a tanh curve over whole blocks; on,
-    // the framework's loops and the curve sample by sample (reference).
+    // True while nothing the stage holds can make it output anything but silence, and silence
+    // in leaves it all as it is: every state zero, no gain or mix moving. A path that is left
+    // out (and starts from rest when it comes back) does not count.
+    bool isAtRest() const noexcept;
+    bool hasSteadySettings() const noexcept; // no gain or mix moving
+
+    // Off (the default) runs the oversampler's and the filters' stereo loops; on, the framework's
+    // loops and the curve sample by sample (reference).
     void setUsesReferenceLoops (bool shouldUse) noexcept
     {
+        oversamplers.setUsesFrameworkLoops (shouldUse);
         shapers.setUsesVectorTanh (! shouldUse);
         filters.setUsesReferenceLoops (shouldUse);
     }
@@ -58,7 +65,7 @@ public:
     float getInputGain() const noexcept { return inputGain.getGainLinear(); }
     float getCompensationGain() const noexcept { return compensationGain.getGainLinear(); }
     float getWetMixProportion() const noexcept { return wetShare; }
-    float getLatencyInSamples() const noexcept { return oversamplers.get (oversamplerIndex).getLatencyInSamples(); }
+    float getLatencyInSamples() const noexcept { return oversamplers.getLatencyInSamples (oversamplerIndex); }
     const OversamplerBank& getOversamplers() const noexcept { return oversamplers; }
 
     static constexpr double rampSeconds = 0.05;

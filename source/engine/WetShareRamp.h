@@ -25,6 +25,9 @@ public:
     // True while the wet share is exactly 1 and not moving: the dry signal is multiplied by 0.
     bool isFull() const noexcept { return ramp.getTargetValue() == 1.0f && ! ramp.isSmoothing(); }
 
+    // True while the share (and with it the mixer's volumes) is on its way to a new value.
+    bool isMoving() const noexcept { return ramp.isSmoothing(); }
+
     static constexpr double rampSeconds = 0.05; // the mixer's own ramp time
 
 private:

@@ -77,6 +77,9 @@ TEST_F (RenderOptionsParsing, EveryBadCommandLineGetsItsOwnError)
         { { "--block-size", "0", "@a.wav", "-o", "@b.wav" }, "--block-size 0: takes a whole number" },
         { { "--block-size", "256.5", "@a.wav", "-o", "@b.wav" }, "--block-size 256.5" },
         { { "--block-size", "65537", "@a.wav", "-o", "@b.wav" }, "--block-size 65537" },
+        { { "--jobs", "0", "@a.wav", "-o", "@b.wav" }, "--jobs 0: takes a whole number of files" },
+        { { "--jobs", "1.5", "@a.wav", "-o", "@b.wav" }, "--jobs 1.5" },
+        { { "--jobs=257", "@a.wav", "-o", "@b.wav" }, "--jobs 257" },
         { { "--float=yes", "@a.wav", "-o", "@b.wav" }, "--float takes no value" },
         { { "@a.wav", "-o", "@b.mp3" }, "name it *.wav or give a folder" },
         { { "@a.wav", "-o", "@a.wav" }, "would overwrite the input" },
@@ -160,6 +163,8 @@ TEST_F (RenderOptionsParsing, OutputsAreFilesOrFolders)
         EXPECT_EQ (parsed.options.sampleFormat, OutputSampleFormat::float32);
         EXPECT_EQ (parsed.options.blockSize, 64);
         EXPECT_TRUE (parsed.options.quiet);
+        EXPECT_EQ (parsed.options.jobs, 0); // one per core
+        EXPECT_EQ (parseRenderOptions (arguments ({ "--jobs", "3", "@in.flac", "-o", "@out.wav" })).options.jobs, 3);
     }
 
     // Several inputs: a folder, created later if missing; each input keeps its name as .wav.

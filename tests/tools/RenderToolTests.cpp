@@ -294,6 +294,44 @@ TEST_F (RenderTool, BatchRendersEachInputIntoTheFolderAtItsOwnRate)
     EXPECT_EQ (b.audio.getNumChannels(), 2);
 }
 
+// Several files render at the same time, each on a worker of its own; every file must come out
+// byte for byte as from a render of one file after the other. (Bite stays at 0: see above.)
+TEST_F (RenderTool, ParallelBatchWritesTheSameBytesAsOneFileAtATime)
+{
+    juce::StringArray inputs;
+
+    for (int n = 0; n < 8; ++n)
+    {
+        const auto rate = n % 3 == 0 ? 44100.0 : 48000.0;
+        const auto input = file ("take" + juce::String (n) + (n % 2 == 0 ? ".wav" : ".flac"));
+        writeAudio (input, testSignal (1 + n % 2, rate, 0.2 + 0.05 * n), rate, 24);
+        inputs.add (input.getFullPathName());
+    }
+
+    const juce::StringArray settings { "--drive", "20", "--stereo", "30", "--weight", "8", "--mix", "70", "--sub-clean", "80" };
+
+    for (const auto* jobs : { "1", "4" })
+    {
+        juce::StringArray arguments (settings);
+        arguments.addArray ({ "--jobs", jobs });
+        arguments.addArray (inputs);
+        arguments.addArray ({ "-o", file (juce::String ("jobs") + jobs).getFullPathName() });
+        const auto run = runRenderer (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+    }
+
+    for (const auto& input : inputs)
+    {
+        const auto name = juce::File (input).getFileNameWithoutExtension() + ".wav";
+        SCOPED_TRACE (name);
+        juce::MemoryBlock oneAtATime, parallel;
+        ASSERT_TRUE (file ("jobs1/" + name).loadFileAsData (oneAtATime));
+        ASSERT_TRUE (file ("jobs4/" + name).loadFileAsData (parallel));
+        EXPECT_GT (oneAtATime.getSize(), (size_t) 1000);
+        EXPECT_TRUE (oneAtATime == parallel);
+    }
+}
+
 TEST_F (RenderTool, FailedRendersLeaveNothingBehind)
 {
     writeAudio (file ("good.wav"), testSignal (2, 48000.0, 0.5), 48000.0, 24);

@@ -1,6 +1,7 @@
 // vrak-render: runs the VRAK processor offline over audio files. See renderHelpText().
 
 #include "OfflineRender.h"
+#include "RenderBatch.h"
 #include "RenderOptions.h"
 #include "RenderPlot.h"
 #include "TerminalProgress.h"
@@ -35,27 +36,6 @@ namespace
     {
         std::fprintf (stderr, "vrak-render: warning: %s\n", message.toRawUTF8());
     }
-
-    // Forwards each callback to several observers.
-    struct ObserverChain : RenderObserver
-    {
-        juce::Array<RenderObserver*> observers;
-
-        void renderStarted (double rate, juce::int64 total) override
-        {
-            for (auto* o : observers) o->renderStarted (rate, total);
-        }
-
-        void blockRendered (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, int n) override
-        {
-            for (auto* o : observers) o->blockRendered (in, out, n);
-        }
-
-        void progress (juce::int64 done, juce::int64 total) override
-        {
-            for (auto* o : observers) o->progress (done, total);
-        }
-    };
 
     juce::String decibels (float gain)
     {
@@ -112,15 +92,20 @@ namespace
 
         // Opened once here to check them all, and again one at a time for rendering, so that a
         // large batch does not hold a file handle per input.
+        std::vector<RenderBatch::Job> jobs;
+
         for (const auto& input : options.inputs)
         {
             juce::String error;
+            const auto reader = OfflineRender::openInput (formats, input, error);
 
-            if (OfflineRender::openInput (formats, input, error) == nullptr)
+            if (reader == nullptr)
             {
                 printError (error);
                 return failedFile;
             }
+
+            jobs.push_back ({ input, options.outputFileFor (input), reader->lengthInSamples });
         }
 
         if (options.plot.has_value() && ! options.plot->getParentDirectory().isDirectory())
@@ -153,57 +138,59 @@ namespace
             return stopRequested ? interrupted : failedFile;
         };
 
-        for (const auto& input : options.inputs)
+        // Every input on a worker of its own, as many at a time as there are cores (or --jobs),
+        // with one progress line for them all.
+        const auto numWorkers = RenderBatch::workersFor (options, (int) jobs.size());
+        std::unique_ptr<TerminalProgress> progress;
+        std::unique_ptr<RenderPlot> plot;
+
+        if (showProgress)
+            progress = std::make_unique<TerminalProgress> (stderr, jobs.size() == 1 ? options.inputs[0].getFileName()
+                                                                                   : juce::String ((int) jobs.size()) + " files");
+
+        if (options.plot.has_value())
+            plot = std::make_unique<RenderPlot>(); // one input only
+
+        RenderBatch::Settings settings { options, options.preset.has_value() ? &preset : nullptr, numWorkers, &stopRequested,
+                                         [&] (juce::int64 done, juce::int64 total)
+                                         {
+                                             if (progress != nullptr)
+                                                 progress->progress (done, total);
+                                         },
+                                         [&] (size_t) -> RenderObserver* { return plot.get(); } };
+        const auto batch = RenderBatch::render (jobs, settings);
+        progress.reset();
+
+        if (batch.failedJob >= 0)
+            return fail (batch.outcomes[(size_t) batch.failedJob].result.error);
+
+        for (size_t index = 0; index < jobs.size(); ++index)
         {
-            const auto output = options.outputFileFor (input);
-            juce::String openError;
-            const auto reader = OfflineRender::openInput (formats, input, openError);
-
-            if (reader == nullptr)
-                return fail (openError);
-
-            VrakProcessor processor ({});
-
-            if (auto error = OfflineRender::applySettings (processor, options.preset.has_value() ? &preset : nullptr, options);
-                error.isNotEmpty())
-                return fail (error);
-
-            ObserverChain observers;
-            std::unique_ptr<TerminalProgress> progress;
-            std::unique_ptr<RenderPlot> plot;
-
-            if (showProgress)
-                observers.observers.add ((progress = std::make_unique<TerminalProgress> (stderr, input.getFileName())).get());
-
-            if (options.plot.has_value())
-                observers.observers.add ((plot = std::make_unique<RenderPlot>()).get());
-
-            const auto result = OfflineRender::renderFile (processor, *reader, output, options.blockSize,
-                                                           options.sampleFormat, &observers, &stopRequested);
-            progress.reset();
-
-            if (result.error.isNotEmpty())
-                return fail (result.error);
+            const auto& job = jobs[index];
+            const auto& result = batch.outcomes[index].result;
 
             if (result.clipped)
-                printWarning (output.getFullPathName() + ": peaks at " + decibels (result.outputPeak)
+                printWarning (job.output.getFullPathName() + ": peaks at " + decibels (result.outputPeak)
                               + " and is clipped in 24-bit; --float keeps the peaks");
 
-            if (plot != nullptr)
-            {
-                plot->finish();
-                const auto image = plot->draw (input.getFileName() + juce::String::fromUTF8 ("  \xe2\x86\x92  VRAK"),
-                                               OfflineRender::describeSettings (processor),
-                                               OfflineRender::crossoverHz (processor));
-
-                if (auto error = RenderPlot::writePng (image, *options.plot); error.isNotEmpty())
-                    return fail (error);
-            }
-
             if (showSummary)
-                std::printf ("%s -> %s (%.1f s, %d Hz, peak %s)\n", input.getFileName().toRawUTF8(),
-                             output.getFullPathName().toRawUTF8(), result.seconds,
-                             (int) reader->sampleRate, decibels (result.outputPeak).toRawUTF8());
+                std::printf ("%s -> %s (%.1f s, %d Hz, peak %s)\n", job.input.getFileName().toRawUTF8(),
+                             job.output.getFullPathName().toRawUTF8(), result.seconds,
+                             (int) batch.outcomes[index].sampleRate, decibels (result.outputPeak).toRawUTF8());
+        }
+
+        if (plot != nullptr)
+        {
+            // The plot's caption describes the settings as a processor set up like the render's shows them.
+            VrakProcessor described ({});
+            OfflineRender::applySettings (described, options.preset.has_value() ? &preset : nullptr, options);
+            plot->finish();
+            const auto image = plot->draw (options.inputs[0].getFileName() + juce::String::fromUTF8 ("  \xe2\x86\x92  VRAK"),
+                                           OfflineRender::describeSettings (described),
+                                           OfflineRender::crossoverHz (described));
+
+            if (auto error = RenderPlot::writePng (image, *options.plot); error.isNotEmpty())
+                return fail (error);
         }
 
         if (showSummary && options.plot.has_value())

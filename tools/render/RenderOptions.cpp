@@ -67,7 +67,7 @@ namespace
     }
 
     // Options that take a value, besides the controls.
-    const juce::StringArray valueOptions { "-o", "--output", "--preset", "--block-size", "--plot" };
+    const juce::StringArray valueOptions { "-o", "--output", "--preset", "--block-size", "--plot", "--jobs" };
     const juce::StringArray switchOptions { "-h", "--help", "--float", "-q", "--quiet" };
 }
 
@@ -265,6 +265,19 @@ RenderOptionsParse parseRenderOptions (const juce::StringArray& arguments)
 
             options.blockSize = (int) *number;
         }
+        else if (flag == "--jobs")
+        {
+            const auto number = parseNumber (*value);
+
+            if (! number.has_value() || *number != std::floor (*number) || *number < 1 || *number > maximumRenderJobs)
+            {
+                error = "--jobs " + *value + ": takes a whole number of files to render at once, from 1 to "
+                      + juce::String (maximumRenderJobs);
+                return result;
+            }
+
+            options.jobs = (int) *number;
+        }
     }
 
     if (options.showHelp)
@@ -398,6 +411,8 @@ juce::String renderHelpText()
             "  --float                write 32-bit float WAV (default: 24-bit PCM, which clips\n"
             "                         above full scale; a warning says when it did)\n"
             "  --plot FILE.png        draw the input and output spectra and waveforms (one input)\n"
+            "  --jobs N               render up to N files at the same time (default: one per\n"
+            "                         processor core); each is rendered exactly as alone\n"
             "  -q, --quiet            no progress bar or summary, even on a terminal\n"
             "  -h, --help             show this text\n"
             "  --                     everything after this is an input file\n"

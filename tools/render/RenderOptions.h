@@ -43,6 +43,7 @@ struct RenderOptions
     std::optional<juce::File> preset;
     std::optional<juce::File> plot;
     int blockSize = 512;
+    int jobs = 0; // files rendered at the same time; 0: as many as the machine has cores
     OutputSampleFormat sampleFormat = OutputSampleFormat::pcm24;
     bool quiet = false;
     bool showHelp = false;
@@ -59,6 +60,7 @@ struct RenderOptionsParse
 
 inline constexpr int minimumRenderBlockSize = 1;
 inline constexpr int maximumRenderBlockSize = 65536;
+inline constexpr int maximumRenderJobs = 256;
 
 // Reads the command line (without the program name). Checks syntax, values and ranges, and the
 // output rules that need only names and folders: it does not open any audio file.

@@ -1,0 +1,266 @@
+#include "engine/StereoOversampler.h"
+
+#include "engine/SnapToZero.h"
+#include "engine/VectorTanhDispatch.h"
+
+#if VRAK_VECTOR_TANH_SSE2
+ #include "engine/StereoOversamplerKernel.h"
+ #include "engine/VectorTanhSse2.h"
+ #include "engine/VectorTanhKernel.h"
+#endif
+
+#include <algorithm>
+#include <cstring>
+
+#if VRAK_VECTOR_TANH_AVX2
+// The same loops with the tanh eight lanes wide, in a file compiled for AVX2.
+void runOversampledCurveAvx2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                              OversampledCurve curve, const OversamplerEdges& edges) noexcept;
+#endif
+
+#if VRAK_VECTOR_TANH_AVX512
+// And sixteen lanes wide, in a file compiled for AVX-512.
+void runOversampledCurveAvx512 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                                OversampledCurve curve, const OversamplerEdges& edges) noexcept;
+#endif
+
+namespace
+{
+    // The framework's settings for the half-band polyphase IIR design at maximum quality, stage n
+    // of the cascade (juce::dsp::Oversampling's constructor), in the same float arithmetic.
+    float transitionWidthUp (size_t n) { return 0.10f * (n == 0 ? 0.5f : 1.0f); }
+    float transitionWidthDown (size_t n) { return 0.12f * (n == 0 ? 0.5f : 1.0f); }
+    float stopbandDbUp (size_t n) { return -90.0f + 10.0f * (float) n; }
+    float stopbandDbDown (size_t n) { return -75.0f + 10.0f * (float) n; }
+
+    // The coefficients as the framework's stage collects and splits them: the direct path's
+    // all-pass coefficients, then the delayed path's (after its pure delay); the first
+    // numStages - numStages / 2 of them run on the direct path, the rest on the delayed one.
+    bool designChain (StereoOversamplerState::Chain& chain, float transitionWidth, float stopbandDb)
+    {
+        const auto structure = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (transitionWidth, stopbandDb);
+        juce::Array<float> coefficients;
+
+        for (int i = 0; i < structure.directPath.size(); ++i)
+            coefficients.add (structure.directPath.getObjectPointer (i)->coefficients[0]);
+
+        for (int i = 1; i < structure.delayedPath.size(); ++i)
+            coefficients.add (structure.delayedPath.getObjectPointer (i)->coefficients[0]);
+
+        const auto numSections = coefficients.size();
+        chain.delayed = numSections / 2;
+        chain.direct = numSections - chain.delayed;
+
+        if (chain.direct > StereoOversamplerState::maximumSections)
+            return false;
+
+        for (int s = 0; s < chain.direct; ++s)
+        {
+            const auto direct = coefficients[s];
+            const auto delayed = s < chain.delayed ? coefficients[chain.direct + s] : 0.0f;
+            auto* lanes = chain.alphas[s];
+            lanes[0] = lanes[1] = direct;
+            lanes[2] = lanes[3] = delayed;
+        }
+
+        return true;
+    }
+
+   #if VRAK_VECTOR_TANH_SSE2
+    struct TanhCurveSse2
+    {
+        static constexpr bool pairsSamples = false;
+
+        template <size_t count>
+        VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
+        {
+            for (size_t k = 0; k < count; ++k)
+                v[k] = Curves4::scale (TanhKernel<Sse2Lanes>::tanh (v[k]));
+        }
+    };
+
+    void runOversampledCurveSse2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                                  OversampledCurve curve, const OversamplerEdges& edges) noexcept
+    {
+        switch (curve)
+        {
+            case OversampledCurve::tanh: return runOversampledCurve<TanhCurveSse2> (state, left, right, numSamples, edges);
+            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
+            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+        }
+    }
+   #endif
+}
+
+StereoOversampler::StereoOversampler (size_t factorExponent, bool useIntegerLatency, float uncompensatedLatency)
+{
+    state.numStages = (int) juce::jlimit<size_t> (1, StereoOversamplerState::maximumStages, factorExponent);
+    bool designsFit = true;
+
+    for (size_t n = 0; n < (size_t) state.numStages; ++n)
+    {
+        designsFit = designChain (state.stages[n].up, transitionWidthUp (n), stopbandDbUp (n)) && designsFit;
+        designsFit = designChain (state.stages[n].down, transitionWidthDown (n), stopbandDbDown (n)) && designsFit;
+    }
+
+    // The framework's fractional delay that rounds the latency up to a whole number of samples
+    // (kept at 0.618 or more for the Thiran section's sake), and its delay line's setDelay: it
+    // always ends with no whole samples and the fraction in [0.618, 1.618).
+    auto fractionalDelay = 1.0f - (uncompensatedLatency - std::floor (uncompensatedLatency));
+
+    if (fractionalDelay == 1.0f)
+        fractionalDelay = 0.0f;
+    else if (fractionalDelay < 0.618f)
+        fractionalDelay += 1.0f;
+
+    state.usesFractionalDelay = useIntegerLatency && fractionalDelay > 0.0f;
+
+    if (state.usesFractionalDelay)
+    {
+        auto delayInt = (int) std::floor (fractionalDelay);
+        auto delayFrac = fractionalDelay - (float) delayInt;
+
+        if (delayFrac < 0.618f && delayInt >= 1)
+        {
+            delayFrac++;
+            delayInt--;
+        }
+
+        state.delayAlpha = (1 - delayFrac) / (1 + delayFrac);
+        designsFit = designsFit && delayInt == 0;
+    }
+
+   #if VRAK_VECTOR_TANH_SSE2
+    loopsFit = designsFit && fitsFixedChains (state);
+   #else
+    juce::ignoreUnused (designsFit);
+   #endif
+
+    reset();
+}
+
+void StereoOversampler::reset() noexcept
+{
+    for (auto& stage : state.stages)
+    {
+        for (auto* chain : { &stage.up, &stage.down })
+            for (auto& section : chain->states)
+                std::fill (std::begin (section), std::end (section), 0.0f);
+
+        std::fill (std::begin (stage.downDelay), std::end (stage.downDelay), 0.0f);
+    }
+
+    std::fill (std::begin (state.delayInput), std::end (state.delayInput), 0.0f);
+    std::fill (std::begin (state.delayOutput), std::end (state.delayOutput), 0.0f);
+}
+
+bool StereoOversampler::isAtRest() const noexcept
+{
+    // Sections past a chain's end and stages past the configuration's stay zero.
+    bool zero = state.delayInput[0] == 0.0f && state.delayInput[1] == 0.0f
+             && state.delayOutput[0] == 0.0f && state.delayOutput[1] == 0.0f;
+
+    for (int n = 0; n < state.numStages; ++n)
+    {
+        const auto& stage = state.stages[(size_t) n];
+        zero = zero && stage.downDelay[0] == 0.0f && stage.downDelay[1] == 0.0f;
+
+        for (const auto* chain : { &stage.up, &stage.down })
+            for (int s = 0; s < chain->direct; ++s)
+                for (const auto x : chain->states[s])
+                    zero = zero && x == 0.0f;
+    }
+
+    return zero;
+}
+
+void StereoOversampler::run (float* left, float* right, size_t numSamples, OversampledCurve curve,
+                             const OversamplerEdges& edges) noexcept
+{
+   #if VRAK_VECTOR_TANH_AVX512
+    if (instructionSetLimit == InstructionSet::avx512 && processorHasAvx512())
+        return runOversampledCurveAvx512 (state, left, right, numSamples, curve, edges);
+   #endif
+
+   #if VRAK_VECTOR_TANH_AVX2
+    if (instructionSetLimit != InstructionSet::sse2 && processorHasAvx2())
+        return runOversampledCurveAvx2 (state, left, right, numSamples, curve, edges);
+   #endif
+
+   #if VRAK_VECTOR_TANH_SSE2
+    runOversampledCurveSse2 (state, left, right, numSamples, curve, edges);
+   #else
+    juce::ignoreUnused (left, right, numSamples, curve, edges);
+    jassertfalse; // hasLoops() is false: the framework object runs instead
+   #endif
+}
+
+void StereoOversampler::process (const juce::dsp::AudioBlock<float>& block, OversampledCurve curve,
+                                 const OversamplerEdges& edges) noexcept
+{
+    jassert (loopsFit);
+    const auto numSamples = block.getNumSamples();
+
+    if (block.getNumChannels() == 0 || numSamples == 0)
+        return;
+
+    if (block.getNumChannels() == 1)
+        return processMono (block.getChannelPointer (0), numSamples, curve, edges);
+
+    run (block.getChannelPointer (0), block.getChannelPointer (1), numSamples, curve, edges);
+    snapStatesToZero();
+}
+
+void StereoOversampler::snapStatesToZero() noexcept
+{
+    // As the framework does after each block's way up and way down (not the delays). Sections past
+    // a chain's end and stages past the configuration's stay zero.
+    for (int n = 0; n < state.numStages; ++n)
+        for (auto* chain : { &state.stages[(size_t) n].up, &state.stages[(size_t) n].down })
+            for (int s = 0; s < chain->direct; ++s)
+                for (auto& x : chain->states[s])
+                    snapStateToZero (x);
+}
+
+void StereoOversampler::processMono (float* samples, size_t numSamples, OversampledCurve curve,
+                                     const OversamplerEdges& edges) noexcept
+{
+    // The left lanes do the work; a copy stands in for the right channel, whose lanes are then
+    // put back as they were (and snapped, as the framework snaps both channels after each block).
+    const auto before = state;
+    const auto preRight = edges.preHighpassStates != nullptr ? edges.preHighpassStates[1] : 0.0f;
+    const auto postRight = edges.postLowpassStates != nullptr ? edges.postLowpassStates[1] : 0.0f;
+    float copy[64];
+
+    for (size_t start = 0; start < numSamples; start += std::size (copy))
+    {
+        const auto length = std::min (std::size (copy), numSamples - start);
+        std::memcpy (copy, samples + start, sizeof (float) * length);
+        run (samples + start, copy, length, curve, edges);
+    }
+
+    if (edges.preHighpassStates != nullptr)
+        edges.preHighpassStates[1] = preRight;
+
+    if (edges.postLowpassStates != nullptr)
+        edges.postLowpassStates[1] = postRight;
+
+    for (size_t n = 0; n < state.stages.size(); ++n)
+    {
+        auto& stage = state.stages[n];
+        const auto& old = before.stages[n];
+
+        for (int s = 0; s < StereoOversamplerState::maximumSections; ++s)
+            for (int lane : { 1, 3 })
+            {
+                stage.up.states[s][lane] = old.up.states[s][lane];
+                stage.down.states[s][lane] = old.down.states[s][lane];
+            }
+
+        stage.downDelay[1] = old.downDelay[1];
+    }
+
+    state.delayInput[1] = before.delayInput[1];
+    state.delayOutput[1] = before.delayOutput[1];
+    snapStatesToZero();
+}

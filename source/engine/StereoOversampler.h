@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/StereoOversamplerState.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+// Up-sampling, a curve and down-sampling of a stereo block in one loop, computing exactly what a
+// two-channel juce::dsp::Oversampling<float> (half-band polyphase IIR, maximum quality) computes
+// around the same curve: the coefficients come from the framework's own design function with the
+// framework's settings for each stage, the integer-latency option's fractional delay from the
+// framework object's own latency, and every sample goes through the same float operations in the
+// same order, so the output is identical to the bit.
+//
+// The framework runs each 2x stage over the whole block, one channel after the other, with the
+// filter states in memory, and the curve in a pass of its own. Here each host sample goes up
+// through every stage, through the curve and down again before the next one, with both paths of
+// both channels side by side in one vector register and every state in a register for the whole
+// block.
+class StereoOversampler
+{
+public:
+    // factorExponent 1-3 (2x, 4x, 8x). uncompensatedLatency is the framework's latency for the
+    // configuration without the integer-latency option; with the option on, it sets the
+    // fractional delay as the framework computes it.
+    StereoOversampler (size_t factorExponent, bool useIntegerLatency, float uncompensatedLatency);
+
+    // False where these loops cannot run: a processor without SSE2, or framework designs with
+    // section counts the loops are not written for. The framework object must run instead.
+    bool hasLoops() const noexcept { return loopsFit; }
+
+    void reset() noexcept;
+
+    // Up-sampling, the curve, the 0.7 scaling and down-sampling, in place, for a block of one or
+    // two channels (with one, the right channel's states stay as they are, as in the framework).
+    // The edges' steps run in the same loop, before and after (their filters' states are updated,
+    // not snapped to zero: that is left to their owner).
+    void process (const juce::dsp::AudioBlock<float>& block, OversampledCurve curve, const OversamplerEdges& edges = {}) noexcept;
+
+    // True while every filter state is exactly zero: silence in then gives silence out and
+    // leaves every state at zero.
+    bool isAtRest() const noexcept;
+
+    size_t getOversamplingFactor() const noexcept { return (size_t) 1 << state.numStages; }
+
+    // The widest loops the processor can run are used (the default); tests also run the others.
+    enum class InstructionSet { sse2, avx2, avx512 };
+    void limitInstructionSet (InstructionSet widest) noexcept { instructionSetLimit = widest; }
+
+private:
+    void run (float* left, float* right, size_t numSamples, OversampledCurve curve, const OversamplerEdges& edges) noexcept;
+    void processMono (float* samples, size_t numSamples, OversampledCurve curve, const OversamplerEdges& edges) noexcept;
+    void snapStatesToZero() noexcept;
+
+    StereoOversamplerState state;
+    bool loopsFit = false;
+    InstructionSet instructionSetLimit = InstructionSet::avx512;
+
+    JUCE_DECLARE_NON_COPYABLE (StereoOversampler)
+};

@@ -1,0 +1,50 @@
+// The stereo oversampling loops with the tanh curve eight lanes wide. Compiled with AVX2 enabled
+// and without FMA (every product is rounded before it is added, as in the framework and the C
+// library); only called after a run-time check that the processor has AVX2.
+#include "engine/VectorTanhDispatch.h"
+
+#if VRAK_VECTOR_TANH_AVX2
+ #include "engine/StereoOversamplerKernel.h"
+ #include "engine/VectorTanhAvx2.h"
+ #include "engine/VectorTanhSse2.h"
+ #include "engine/VectorTanhKernel.h"
+
+namespace
+{
+    // Two vectors of four oversampled values in one tanh of eight; a lone vector (2x) in four.
+    struct TanhCurveAvx2
+    {
+        static constexpr bool pairsSamples = false;
+
+        template <size_t count>
+        VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
+        {
+            if constexpr (count == 1)
+            {
+                v[0] = Curves4::scale (TanhKernel<Sse2Lanes>::tanh (v[0]));
+            }
+            else
+            {
+                for (size_t k = 0; k < count; k += 2)
+                {
+                    auto w = TanhKernel<Avx2Lanes>::tanh (_mm256_set_m128 (v[k + 1], v[k]));
+                    w = _mm256_mul_ps (w, _mm256_set1_ps (0.7f));
+                    v[k] = _mm256_castps256_ps128 (w);
+                    v[k + 1] = _mm256_extractf128_ps (w, 1);
+                }
+            }
+        }
+    };
+}
+
+void runOversampledCurveAvx2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                              OversampledCurve curve, const OversamplerEdges& edges) noexcept
+{
+    switch (curve)
+    {
+        case OversampledCurve::tanh: return runOversampledCurve<TanhCurveAvx2> (state, left, right, numSamples, edges);
+        case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
+        case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+    }
+}
+#endif

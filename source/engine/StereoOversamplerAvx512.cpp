@@ -1,0 +1,93 @@
+// The stereo oversampling loops with the tanh curve sixteen lanes wide: two host samples' worth of
+// 4x oversampled values at once. Compiled with AVX-512 (F, DQ, VL) enabled, which also gives the
+// loop twice as many vector registers, and without contraction into fused multiply-adds (every
+// product is rounded before it is added, as in the framework and the C library); only called after
+// a run-time check that the processor has AVX-512.
+#include "engine/VectorTanhDispatch.h"
+
+#if VRAK_VECTOR_TANH_AVX512
+ #include "engine/StereoOversamplerKernel.h"
+ #include "engine/VectorTanhAvx2.h"
+ #include "engine/VectorTanhAvx512.h"
+ #include "engine/VectorTanhKernel.h"
+
+namespace
+{
+    // tanh and the 0.7 scaling on `count` vectors of four values, in as few wide operations as
+    // they fill: four vectors in sixteen lanes, two in eight.
+    template <size_t count>
+    VRAK_ALWAYS_INLINE void shapeTanh (__m128* v) noexcept
+    {
+        if constexpr (count == 1)
+        {
+            const auto w = TanhKernel<Avx2Lanes>::tanh (_mm256_castps128_ps256 (v[0]));
+            v[0] = _mm_mul_ps (_mm256_castps256_ps128 (w), _mm_set1_ps (0.7f));
+        }
+        else if constexpr (count == 2)
+        {
+            const auto w = _mm256_mul_ps (TanhKernel<Avx2Lanes>::tanh (_mm256_set_m128 (v[1], v[0])), _mm256_set1_ps (0.7f));
+            v[0] = _mm256_castps256_ps128 (w);
+            v[1] = _mm256_extractf128_ps (w, 1);
+        }
+        else
+        {
+            unrolled<count / 4> ([&] (auto group) VRAK_LAMBDA_ALWAYS_INLINE
+            {
+                auto* g = v + 4 * group;
+                auto w = _mm512_castps128_ps512 (g[0]);
+                w = _mm512_insertf32x4 (w, g[1], 1);
+                w = _mm512_insertf32x4 (w, g[2], 2);
+                w = _mm512_insertf32x4 (w, g[3], 3);
+                w = _mm512_mul_ps (TanhKernel<Avx512Lanes>::tanh (w), _mm512_set1_ps (0.7f));
+                g[0] = _mm512_castps512_ps128 (w);
+                g[1] = _mm512_extractf32x4_ps (w, 1);
+                g[2] = _mm512_extractf32x4_ps (w, 2);
+                g[3] = _mm512_extractf32x4_ps (w, 3);
+            });
+        }
+    }
+
+    // Shapes two host samples at once where it can.
+    struct TanhCurveAvx512
+    {
+        static constexpr bool pairsSamples = true;
+
+        template <size_t count>
+        VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
+        {
+            shapeTanh<count> (v);
+        }
+
+        template <size_t count>
+        VRAK_ALWAYS_INLINE static void applyPair (__m128* first, __m128* second) noexcept
+        {
+            __m128 both[2 * count];
+
+            unrolled<count> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE
+            {
+                both[k] = first[k];
+                both[count + k] = second[k];
+            });
+
+            shapeTanh<2 * count> (both);
+
+            unrolled<count> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE
+            {
+                first[k] = both[k];
+                second[k] = both[count + k];
+            });
+        }
+    };
+}
+
+void runOversampledCurveAvx512 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                                OversampledCurve curve, const OversamplerEdges& edges) noexcept
+{
+    switch (curve)
+    {
+        case OversampledCurve::tanh: return runOversampledCurve<TanhCurveAvx512> (state, left, right, numSamples, edges);
+        case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
+        case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+    }
+}
+#endif
