@@ -66,12 +66,14 @@ namespace
         editortest::pumpMessagesUntil ([] { return false; }, 2);
     }
 
+   #if ! JUCE_WINDOWS
     // Used only by the heap check, which instrumented builds leave out.
     [[maybe_unused]] size_t heapInUse()
     {
         const auto info = mallinfo2();
         return info.uordblks + info.hblkhd;
     }
+   #endif
 }
 
 TEST (Threading, EditorOpensAndClosesWhileAudioRuns)
@@ -90,7 +92,9 @@ TEST (Threading, EditorOpensAndClosesWhileAudioRuns)
     EXPECT_TRUE (audio.finite.load());
 }
 
-#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
+// Not on Windows: the heap figure is glibc's (mallinfo2), and under Wine a thousand editor
+// windows take about ten minutes.
+#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__) && ! JUCE_WINDOWS
 // A thousand open/close cycles while audio runs: the heap in use after the last cycle may not
 // exceed what it was after a warm-up by more than a small allowance for allocator slack.
 TEST (Reopening, AThousandEditorCyclesWhileAudioRunsDoNotGrowTheHeap)

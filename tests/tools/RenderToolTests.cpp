@@ -162,7 +162,7 @@ namespace
         {
             juce::StringArray names;
             for (const auto& entry : juce::RangedDirectoryIterator (where, true, "*", juce::File::findFilesAndDirectories))
-                names.add (entry.getFile().getRelativePathFrom (folder));
+                names.add (entry.getFile().getRelativePathFrom (folder).replaceCharacter ('\\', '/')); // '/' on every platform
             names.sort (false);
             return names;
         }
