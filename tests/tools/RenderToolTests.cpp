@@ -30,6 +30,9 @@ namespace
 
         run.output = process.readAllProcessOutput();
         process.waitForProcessToFinish (120000);
+        // Under Wine the pipe can deliver the last bytes after the program is seen to have ended,
+        // which ends the first read early; whatever arrived since is read here.
+        run.output += process.readAllProcessOutput();
         run.exitCode = (int) process.getExitCode();
         return run;
     }
