@@ -256,7 +256,10 @@ package() {
     rm -rf "$stage" && mkdir -p "$stage/VRAK.vst3/Contents/x86_64-win" "$stage/Presets" &&
     cp "$vst3/Contents/x86_64-win/VRAK.vst3" "$stage/VRAK.vst3/Contents/x86_64-win/" &&
     cp "$standalone" "$render" "$stage/" &&
-    cp presets/factory/*.VrakPreset "$stage/Presets/" || return 1
+    cp presets/factory/*.VrakPreset "$stage/Presets/" &&
+    # The shipped copies without symbols (the tests ran on the build's own copies, and the
+    # installed plug-in is tested again below).
+    $mingw-strip "$stage/VRAK.vst3/Contents/x86_64-win/VRAK.vst3" "$stage/VRAK.exe" "$stage/vrak-render.exe" || return 1
     {
         echo '!macro InstallFactoryPresets'
         for preset in presets/factory/*.VrakPreset; do
@@ -298,6 +301,10 @@ install_check() {
     done
     local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ossel Sound VRAK'
 
+    echo "== a 64-bit program, which 32-bit Windows refuses to start"
+    $mingw-objdump -f "$stage/unchecked-$installer_name" | grep -q 'file format pei-x86-64' \
+        || { echo "the installer is not a 64-bit program"; return 1; }
+
     find "$drive" | LC_ALL=C sort > "$build_dir/files-before-install.txt"
 
     echo "== silent install"
@@ -330,11 +337,13 @@ install_check() {
     [ -f "$user_presets/Mine.VrakPreset" ] && [ -f "$shared_presets/Mine Too.VrakPreset" ] \
         || { echo "a preset the user saved was removed"; return 1; }
 
-    # Besides the user's presets (and their folders), nothing new may be left on the drive.
+    # Besides the user's presets (and their folders), nothing new may be left on the drive. The
+    # temporary folders are left out: the uninstaller runs from a copy of itself there, which
+    # Windows removes at the next start.
     find "$drive" | LC_ALL=C sort > "$build_dir/files-after-uninstall.txt"
     local left
     left=$(LC_ALL=C comm -13 "$build_dir/files-before-install.txt" "$build_dir/files-after-uninstall.txt" |
-           grep -v -e '/windows/temp\(/\|$\)' -e '/AppData/Local/Temp\(/\|$\)' -e '/windows/Installer\(/\|$\)' |
+           grep -v -e '/windows/temp\(/\|$\)' -e '/users/[^/]*/Temp\(/\|$\)' -e '/AppData/Local/Temp\(/\|$\)' |
            grep -v -F -e "$user_presets" -e "$shared_presets" |
            grep -v -x -F -e "$(dirname "$(dirname "$user_presets")")" -e "$(dirname "$user_presets")" \
                          -e "$drive/ProgramData/Ossel Sound" -e "$drive/ProgramData/Ossel Sound/VRAK" || true)
@@ -355,6 +364,6 @@ echo
 printf '  %s\n' "${timings[@]}"
 grep -h "reference comparison" "$logs/host-test.log" | sed 's/^/  linux vs windows: /' || true
 grep -h "^Result:" "$logs/vst3-validator.log" "$logs/vst3-validator-extensive.log" | sed 's/^/  vst3-validator: /' || true
-echo "  VST3 module $(du -k "$vst3/Contents/x86_64-win/VRAK.vst3" | cut -f1) KiB, installer $(du -k "$build_dir/$installer_name" | cut -f1) KiB"
+echo "  installed VST3 module $(du -k "$stage/VRAK.vst3/Contents/x86_64-win/VRAK.vst3" | cut -f1) KiB, installer $(du -k "$build_dir/$installer_name" | cut -f1) KiB"
 echo "Installer: $build_dir/$installer_name"
 echo "Screenshot of the standalone window under Wine: $build_dir/editor-windows.png"

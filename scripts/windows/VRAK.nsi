@@ -3,7 +3,7 @@
 ; STAGE holds VRAK.vst3 (the bundle), VRAK.exe, vrak-render.exe, Presets/*.VrakPreset and
 ; files.nsh, which lists the factory presets for installing and removing them by name.
 ;
-; Installs (64-bit Windows only):
+; Installs:
 ;   VST3 plug-in     C:\Program Files\Common Files\VST3\VRAK.vst3
 ;   standalone app   C:\Program Files\Ossel Sound\VRAK\VRAK.exe (with a Start-menu entry)
 ;   renderer         C:\Program Files\Ossel Sound\VRAK\vrak-render.exe
@@ -12,12 +12,14 @@
 ; empty; presets the user saved (in %APPDATA%\Ossel Sound\VRAK\Presets, or added to the shared
 ; folder) stay.
 
-Unicode true
+; A 64-bit installer: 32-bit Windows refuses to start it, with its own message that the program
+; cannot run on this PC. (A 32-bit installer could say so in its own words, but Wine here runs
+; only 64-bit programs, and the installer is checked under Wine.)
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include "LogicLib.nsh"
-!include "x64.nsh"
 !include "MUI2.nsh"
 !include "${STAGE}/files.nsh"
 
@@ -51,11 +53,6 @@ VIAddVersionKey "LegalCopyright" "${COMPANY}"
 !insertmacro MUI_LANGUAGE "English"
 
 Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_OK|MB_ICONSTOP "VRAK needs 64-bit Windows. This is 32-bit Windows, so nothing has been installed." /SD IDOK
-        SetErrorLevel 2
-        Quit
-    ${EndIf}
     SetRegView 64
     SetShellVarContext all
 FunctionEnd
@@ -100,6 +97,7 @@ Section "Uninstall"
     RMDir "${VST3_FOLDER}\Contents\x86_64-win"
     RMDir "${VST3_FOLDER}\Contents"
     RMDir "${VST3_FOLDER}"
+    RMDir "$COMMONFILES64\VST3"
 
     !insertmacro RemoveFactoryPresets
     RMDir "${PRESET_FOLDER}"
