@@ -1,20 +1,35 @@
 #!/bin/sh
-# Installs the factory presets where the plug-in looks for them.
+# Installs the factory presets where the plug-in and the hosts look for them.
 #
 # Usage: scripts/install-presets.sh [--user]
 #
-# The machine-wide preset folder is used when this script may write there; otherwise, or with
-# --user, the per-user one. The folders are the ones JUCE 7 resolves on Linux:
+# The plug-in's own preset files (*.VrakPreset) go to the machine-wide preset folder when this
+# script may write there; otherwise, or with --user, to the per-user one. The folders are the
+# ones JUCE 7 resolves on Linux:
 #   machine-wide  /opt/Ossel Sound/VRAK/Presets   (commonApplicationDataDirectory = /opt)
 #   per-user      ~/.config/Ossel Sound/VRAK/Presets (userApplicationDataDirectory = ~/.config,
 #                 unless ~/.config/user-dirs.dirs names an existing XDG_CONFIG_HOME; JUCE does
 #                 not read the XDG_CONFIG_HOME environment variable)
 # DESTDIR, when set, is put in front of the machine-wide folder (for staging a package).
+#
+# The same presets as VST3 preset files (*.vstpreset), which the build writes into
+# <build folder>/presets/VST3, go to the per-user VST3 preset folder that hosts browse,
+# ~/.vst3/presets/Ossel Sound/VRAK (next to the plug-in in ~/.vst3). The build folder is
+# VRAK_BUILD_DIR (relative to the project folder), by default build. (The LV2 presets travel
+# inside the LV2 bundle.)
 
 set -u
 
 preset_folder_below="Ossel Sound/VRAK/Presets"
-source_folder="$(cd "$(dirname "$0")/.." && pwd)/presets/factory"
+vst3_preset_folder_below=".vst3/presets/Ossel Sound/VRAK"
+project_folder="$(cd "$(dirname "$0")/.." && pwd)"
+source_folder="$project_folder/presets/factory"
+build_folder="${VRAK_BUILD_DIR:-build}"
+case "$build_folder" in
+    /*) ;;
+    *) build_folder="$project_folder/$build_folder" ;;
+esac
+vst3_source_folder="$build_folder/presets/VST3"
 
 fail() {
     echo "install-presets: $*" >&2
@@ -28,8 +43,13 @@ case "${1-}" in
     *) echo "usage: $0 [--user]" >&2; exit 2 ;;
 esac
 
+set -- "$vst3_source_folder"/*.vstpreset
+[ -f "$1" ] || fail "no VST3 presets in $vst3_source_folder: build first (cmake --build $build_folder)"
+vst3_presets_count=$#
+
 set -- "$source_folder"/*.VrakPreset
 [ -f "$1" ] || fail "no presets found in $source_folder"
+[ "$#" -eq "$vst3_presets_count" ] || fail "$vst3_source_folder holds $vst3_presets_count VST3 presets for $# factory presets: build again (cmake --build $build_folder)"
 
 home="${HOME:-}"
 [ -n "$home" ] || home="$(getent passwd "$(id -u)" | cut -d: -f6)"
@@ -74,3 +94,13 @@ for preset in "$@"; do
 done
 
 echo "Installed $# factory presets into $target"
+
+vst3_target="$home/$vst3_preset_folder_below"
+mkdir -p "$vst3_target" 2>/dev/null || fail "cannot create $vst3_target"
+
+for preset in "$vst3_source_folder"/*.vstpreset; do
+    cp -- "$preset" "$vst3_target/" 2>/dev/null || fail "cannot copy $(basename "$preset") into $vst3_target"
+    chmod 644 "$vst3_target/$(basename "$preset")" 2>/dev/null || true
+done
+
+echo "Installed $vst3_presets_count VST3 presets into $vst3_target"

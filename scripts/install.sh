@@ -30,7 +30,7 @@ echo "  LV2         $lv2_dir/VRAK.lv2"
 echo "  Standalone  $bin_dir/vrak"
 
 if [ -x scripts/install-presets.sh ]; then
-    scripts/install-presets.sh
+    VRAK_BUILD_DIR="$build_dir" scripts/install-presets.sh
 fi
 
 if [ -x scripts/render-demo.sh ]; then

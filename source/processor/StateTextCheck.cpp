@@ -1,184 +1,160 @@
 #include "processor/StateTextCheck.h"
 
-#include <juce_core/juce_core.h>
+#include <expat.h>
 
+#include <climits>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 
 namespace
 {
-    class Scanner
+    struct ParserDeleter
     {
-    public:
-        Scanner (const char* t, size_t n) : text (t), length (n) {}
-
-        bool atEnd() const noexcept { return pos >= length; }
-        char peek (size_t ahead = 0) const noexcept { return pos + ahead < length ? text[pos + ahead] : '\0'; }
-
-        bool startsWith (const char* prefix) const noexcept
-        {
-            const auto n = std::strlen (prefix);
-            return pos + n <= length && std::memcmp (text + pos, prefix, n) == 0;
-        }
-
-        bool skipPast (const char* terminator) noexcept
-        {
-            const auto n = std::strlen (terminator);
-
-            for (; pos + n <= length; ++pos)
-            {
-                if (std::memcmp (text + pos, terminator, n) == 0)
-                {
-                    pos += n;
-                    return true;
-                }
-            }
-
-            pos = length;
-            return false;
-        }
-
-        void skipWhitespace() noexcept
-        {
-            while (! atEnd() && isSpace (peek()))
-                ++pos;
-        }
-
-        static bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-        static bool isNameStart (char c) noexcept
-        {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
-        }
-
-        static bool isNameChar (char c) noexcept
-        {
-            return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-        }
-
-        // Reads a name; returns its start and sets `nameLength`, or returns nullptr.
-        const char* readName (size_t& nameLength) noexcept
-        {
-            if (! isNameStart (peek()))
-                return nullptr;
-
-            const auto start = pos;
-            while (! atEnd() && isNameChar (peek()))
-                ++pos;
-
-            nameLength = pos - start;
-            return text + start;
-        }
-
-        // After '&': a predefined entity or a character reference, up to and including ';'.
-        bool readReference() noexcept
-        {
-            for (const auto* entity : { "amp;", "lt;", "gt;", "quot;", "apos;" })
-            {
-                if (startsWith (entity))
-                {
-                    pos += std::strlen (entity);
-                    return true;
-                }
-            }
-
-            if (peek() != '#')
-                return false;
-
-            ++pos;
-            const bool hex = peek() == 'x';
-            if (hex)
-                ++pos;
-
-            int digits = 0;
-            while (! atEnd() && digits <= 8)
-            {
-                const auto c = peek();
-                const bool digit = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
-                if (! digit)
-                    break;
-                ++pos;
-                ++digits;
-            }
-
-            if (digits == 0 || digits > 8 || peek() != ';')
-                return false;
-
-            ++pos;
-            return true;
-        }
-
-        // Character data up to the next '<' (text content) or the closing quote (attribute value).
-        bool readCharacterData (char stop) noexcept
-        {
-            while (! atEnd() && peek() != stop)
-            {
-                const auto c = peek();
-
-                if (c == '<' && stop != '<')
-                    return false;
-
-                ++pos;
-
-                if (c == '&' && ! readReference())
-                    return false;
-            }
-
-            return true;
-        }
-
-        const char* text;
-        size_t length;
-        size_t pos = 0;
+        void operator() (XML_Parser parser) const noexcept { XML_ParserFree (parser); }
     };
 
-    struct OpenElement { const char* name; size_t length; };
+    using Parser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDeleter>;
 
-    // Comments and whitespace between top-level parts.
-    bool skipMisc (Scanner& s)
+    struct Check
     {
-        for (;;)
-        {
-            s.skipWhitespace();
+        XML_Parser parser = nullptr;
+        int depth = 0;
+    };
 
-            if (! s.startsWith ("<!--"))
-                return true;
-
-            s.pos += 4;
-            if (! s.skipPast ("-->"))
-                return false;
-        }
+    // Ends the parse; XML_Parse then reports an error.
+    void refuse (void* userData)
+    {
+        XML_StopParser (static_cast<Check*> (userData)->parser, XML_FALSE);
     }
 
-    // Attributes and the end of a start tag. Sets `empty` for "/>".
-    bool readRestOfStartTag (Scanner& s, bool& empty)
+    // The framework's parser reads a name as a run of these characters (and, beyond ASCII, of
+    // whatever the C library calls letters or digits, which expat's rules do not match).
+    bool isFrameworkName (const XML_Char* name)
     {
-        for (;;)
+        for (; *name != 0; ++name)
         {
-            const auto hadSpace = Scanner::isSpace (s.peek());
-            s.skipWhitespace();
-
-            if (s.startsWith ("/>")) { s.pos += 2; empty = true; return true; }
-            if (s.peek() == '>')     { s.pos += 1; empty = false; return true; }
-
-            size_t nameLength = 0;
-            if (! hadSpace || s.readName (nameLength) == nullptr)
+            const auto c = *name;
+            const bool nameChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                               || c == '_' || c == ':' || c == '.' || c == '-';
+            if (! nameChar)
                 return false;
-
-            s.skipWhitespace();
-            if (s.peek() != '=')
-                return false;
-            ++s.pos;
-            s.skipWhitespace();
-
-            const auto quote = s.peek();
-            if (quote != '"' && quote != '\'')
-                return false;
-            ++s.pos;
-
-            if (! s.readCharacterData (quote) || s.peek() != quote)
-                return false;
-            ++s.pos;
         }
+
+        return true;
+    }
+
+    void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto& check = *static_cast<Check*> (userData);
+        bool namesAgree = isFrameworkName (name);
+
+        // Name, value, name, value, ..., null.
+        for (auto** attribute = attributes; *attribute != nullptr; attribute += 2)
+            namesAgree = namesAgree && isFrameworkName (*attribute);
+
+        if (++check.depth > maximumStateNesting || ! namesAgree)
+            refuse (userData);
+    }
+
+    void XMLCALL endElement (void* userData, const XML_Char*)
+    {
+        --static_cast<Check*> (userData)->depth;
+    }
+
+    void XMLCALL startDocumentType (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        refuse (userData);
+    }
+
+    void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int,
+                                    const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*)
+    {
+        refuse (userData);
+    }
+
+    void XMLCALL processingInstruction (void* userData, const XML_Char*, const XML_Char*)
+    {
+        refuse (userData);
+    }
+
+    // The framework's string ends at the first NUL byte; so does the text that is checked.
+    size_t lengthBeforeNul (const char* text, size_t length)
+    {
+        const auto* nul = static_cast<const char*> (std::memchr (text, 0, length));
+        return nul != nullptr ? (size_t) (nul - text) : length;
+    }
+
+    bool isXmlCharacter (juce::uint32 c)
+    {
+        return c == 0x9 || c == 0xa || c == 0xd
+            || (c >= 0x20 && c <= 0xd7ff)
+            || (c >= 0xe000 && c <= 0xfffd)
+            || (c >= 0x10000 && c <= 0x10ffff);
+    }
+
+    struct CharacterReference
+    {
+        size_t length = 0; // 0: no complete reference here
+        juce::uint32 character = 0;
+    };
+
+    // A decimal ("&#65;") or hexadecimal ("&#x41;") character reference starting at `pos`. Values
+    // beyond Unicode are capped just above it, so that they still count as no XML character.
+    CharacterReference characterReferenceAt (std::string_view text, size_t pos)
+    {
+        if (text.compare (pos, 2, "&#") != 0)
+            return {};
+
+        auto end = pos + 2;
+        const bool hex = end < text.size() && text[end] == 'x';
+        if (hex)
+            ++end;
+
+        const auto digitsStart = end;
+        juce::uint32 value = 0;
+
+        for (; end < text.size(); ++end)
+        {
+            const auto c = text[end];
+            int digit = -1;
+
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+
+            if (digit < 0)
+                break;
+
+            value = juce::jmin ((juce::uint32) 0x110000, value * (hex ? 16u : 10u) + (juce::uint32) digit);
+        }
+
+        if (end == digitsStart || end >= text.size() || text[end] != ';')
+            return {};
+
+        return { end + 1 - pos, value };
+    }
+
+    bool isWellFormedForExpat (const char* text, size_t length)
+    {
+        // Read as UTF-8 whatever the XML declaration names, as the framework reads it.
+        Parser parser (XML_ParserCreate ("UTF-8"));
+
+        if (parser == nullptr)
+            return false;
+
+        Check check;
+        check.parser = parser.get();
+        XML_SetUserData (parser.get(), &check);
+        XML_SetElementHandler (parser.get(), startElement, endElement);
+        XML_SetStartDoctypeDeclHandler (parser.get(), startDocumentType);
+        XML_SetEntityDeclHandler (parser.get(), entityDeclaration);
+        XML_SetProcessingInstructionHandler (parser.get(), processingInstruction);
+
+        return XML_Parse (parser.get(), text, (int) length, XML_TRUE) == XML_STATUS_OK;
     }
 }
 
@@ -187,95 +163,55 @@ bool isAcceptableStateText (const char* text, size_t length)
     if (text == nullptr)
         return false;
 
-    // The framework's string ends at the first NUL byte.
-    if (const auto* nul = static_cast<const char*> (std::memchr (text, 0, length)))
-        length = (size_t) (nul - text);
+    length = lengthBeforeNul (text, length);
 
-    Scanner s (text, length);
-    s.skipWhitespace();
-
-    if (s.startsWith ("<?xml") && (Scanner::isSpace (s.peek (5)) || s.peek (5) == '?'))
-        if (! s.skipPast ("?>"))
-            return false;
-
-    if (! skipMisc (s) || s.peek() != '<')
+    if (length == 0 || length > (size_t) INT_MAX)
         return false;
 
-    juce::Array<OpenElement> open;
-    open.ensureStorageAllocated (maximumStateNesting);
-    bool rootClosed = false;
+    // The framework's UTF-8 reader trusts lead bytes and reads the continuation bytes they
+    // announce, past the end of the text if the last sequence is cut short. Expat refuses such
+    // text too; the framework's own test states what the framework's reader relies on.
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) length))
+        return false;
 
-    while (! rootClosed)
+    // Expat skips a byte order mark; the framework's parser reads it as text before the root.
+    if (length >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+        return false;
+
+    return isWellFormedForExpat (text, length);
+}
+
+std::string readableStateText (const char* text, size_t length)
+{
+    if (text == nullptr)
+        return {};
+
+    const std::string_view whole (text, lengthBeforeNul (text, length));
+    std::string readable;
+    readable.reserve (whole.size());
+
+    for (size_t pos = 0; pos < whole.size();)
     {
-        if (s.atEnd())
-            return false;
+        const auto reference = characterReferenceAt (whole, pos);
 
-        if (s.peek() != '<')
+        if (reference.length > 0 && ! isXmlCharacter (reference.character))
         {
-            if (open.isEmpty() || ! s.readCharacterData ('<'))
-                return false;
+            pos += reference.length;
             continue;
         }
 
-        if (s.startsWith ("<!--"))
-        {
-            s.pos += 4;
-            if (open.isEmpty() || ! s.skipPast ("-->"))
-                return false;
-            continue;
-        }
-
-        if (s.startsWith ("<![CDATA["))
-        {
-            s.pos += 9;
-            if (open.isEmpty() || ! s.skipPast ("]]>"))
-                return false;
-            continue;
-        }
-
-        if (s.startsWith ("</"))
-        {
-            s.pos += 2;
-            size_t nameLength = 0;
-            const auto* name = s.readName (nameLength);
-
-            if (name == nullptr || open.isEmpty())
-                return false;
-
-            const auto expected = open.getLast();
-            if (expected.length != nameLength || std::memcmp (expected.name, name, nameLength) != 0)
-                return false;
-
-            s.skipWhitespace();
-            if (s.peek() != '>')
-                return false;
-            ++s.pos;
-
-            open.removeLast();
-            rootClosed = open.isEmpty();
-            continue;
-        }
-
-        // A start tag; anything else after '<' ("<?", "<!DOCTYPE", "< ") is refused.
-        ++s.pos;
-        size_t nameLength = 0;
-        const auto* name = s.readName (nameLength);
-        bool empty = false;
-
-        if (name == nullptr || ! readRestOfStartTag (s, empty))
-            return false;
-
-        if (empty)
-        {
-            rootClosed = open.isEmpty();
-            continue;
-        }
-
-        if (open.size() >= maximumStateNesting)
-            return false;
-
-        open.add ({ name, nameLength });
+        readable += whole[pos++];
     }
 
-    return skipMisc (s) && s.atEnd();
+    return readable;
+}
+
+std::unique_ptr<juce::XmlElement> parseAcceptableStateText (const char* text, size_t length)
+{
+    const auto readable = readableStateText (text, length);
+
+    if (! isAcceptableStateText (readable.data(), readable.size()))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (readable.data(), (int) readable.size()));
 }

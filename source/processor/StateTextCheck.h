@@ -1,16 +1,33 @@
 #pragma once
 
-#include <cstddef>
+#include <juce_core/juce_core.h>
 
-// A strict, linear, non-recursive check that XML text from a state block is a well-formed
-// document of the shape a saved state has: an optional XML declaration, one root element,
-// elements nested at most `maximumStateNesting` deep, attributes in quotes, the five predefined
-// entities and character references, comments and CDATA. No DOCTYPE, no processing instructions
-// after the declaration. Text after a NUL byte is ignored, as the framework's string does.
-//
-// The framework's XML parser recurses once per element, follows truncated UTF-8 sequences past
-// the end of its text and can loop forever on some malformed input; it is only handed text that
-// passes this check.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// XML text from a state block is checked by expat before the framework's XML parser sees it. The
+// framework's parser recurses once per element, follows truncated UTF-8 sequences past the end of
+// its text, expands entities from a document type declaration and can loop forever on some
+// malformed input, so it is only handed text that passes this check:
+// - valid UTF-8 by the framework's own test, without a byte order mark;
+// - a well-formed document for expat, read as UTF-8 whatever its declaration says;
+// - elements nested at most `maximumStateNesting` deep;
+// - no document type declaration (so no DTD and no entity declarations) and no processing
+//   instructions; the XML declaration is allowed;
+// - element and attribute names made only of the characters the framework's parser reads as name
+//   characters (ASCII letters and digits, '_', ':', '.', '-'), so that both parsers see the same
+//   elements and attributes.
+// Text after a NUL byte is ignored by both, as the framework's string ends there.
 constexpr int maximumStateNesting = 64;
 
 bool isAcceptableStateText (const char* text, size_t length);
+
+// The state text as it is checked and parsed: the text before the first NUL byte, without
+// character references to characters XML 1.0 cannot hold (most control characters, surrogate
+// halves, U+FFFE, U+FFFF). The framework's XML writer writes such characters in a preset name as
+// references that expat refuses; dropping them keeps states saved with such a name readable.
+std::string readableStateText (const char* text, size_t length);
+
+// The framework's parse of the readable text, or nothing when the check refuses it.
+std::unique_ptr<juce::XmlElement> parseAcceptableStateText (const char* text, size_t length);

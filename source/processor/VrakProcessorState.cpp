@@ -13,6 +13,7 @@ namespace StateIds
     static const juce::Identifier informationGroups { "InformationGroups" };
     static const juce::Identifier group { "Group" };
     static const juce::Identifier parameter { "Parameter" };
+    static const juce::Identifier param { "PARAM" };
     static const juce::Identifier id { "id" };
     static const juce::Identifier value { "value" };
     static const juce::Identifier name { "name" };
@@ -21,7 +22,8 @@ namespace StateIds
 
 namespace
 {
-    // Same acceptance rules as juce::AudioProcessor::getXmlFromBinary, with the guards below.
+    // Same acceptance rules as juce::AudioProcessor::getXmlFromBinary; the text is parsed only if
+    // it passes the state text check.
     std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
     {
         constexpr int headerSize = 8;
@@ -38,26 +40,64 @@ namespace
         const auto* text = static_cast<const char*> (data) + headerSize;
         const auto length = (size_t) juce::jmin (sizeInBytes - headerSize, storedLength);
 
-        // The framework's UTF-8 reader trusts lead bytes and reads the continuation bytes they
-        // announce, past the end of the text if the last sequence is cut short. The state is
-        // always written as valid UTF-8, so anything else is refused before parsing, as is text
-        // that is not a well-formed document of the state's shape.
-        if (! juce::CharPointer_UTF8::isValidString (text, (int) length)
-            || ! isAcceptableStateText (text, length))
-            return {};
+        return parseAcceptableStateText (text, length);
+    }
 
-        return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+    // The parameter tree keeps whatever a restored state carried: entries for the internal
+    // settings, for no parameter at all, or a second entry for a parameter. What is written holds
+    // one entry per published parameter, in the tree's order, with the value the parameter holds
+    // (the value the tree itself writes into the entry it reads the parameter from).
+    juce::ValueTree publishedParameterState (juce::AudioProcessorValueTreeState& parameters)
+    {
+        const auto state = parameters.copyState();
+        juce::ValueTree written (state.getType());
+
+        for (const auto& entry : state)
+        {
+            const auto id = entry[StateIds::id].toString();
+            const auto* value = parameters.getRawParameterValue (id);
+
+            if (value != nullptr && ! written.getChildWithProperty (StateIds::id, id).isValid())
+                written.appendChild (juce::ValueTree (StateIds::param, { { StateIds::id, id },
+                                                                         { StateIds::value, value->load() } }),
+                                     nullptr);
+        }
+
+        return written;
+    }
+
+    // The framework's XML writer writes every character as it is or as a character reference,
+    // but XML 1.0 has no way to write control characters other than tab and line ends, surrogate
+    // halves or U+FFFE and U+FFFF, so the state text check would refuse the saved state. A preset
+    // name is written without them.
+    juce::String withXmlCharactersOnly (const juce::String& text)
+    {
+        juce::String result;
+        result.preallocateBytes (text.getNumBytesAsUTF8());
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = (juce::uint32) p.getAndAdvance();
+            const bool allowed = c == 0x9 || c == 0xa || c == 0xd
+                              || (c >= 0x20 && c <= 0xd7ff)
+                              || (c >= 0xe000 && c <= 0xfffd)
+                              || (c >= 0x10000 && c <= 0x10ffff);
+            if (allowed)
+                result += (juce::juce_wchar) c;
+        }
+
+        return result;
     }
 }
 
 void VrakProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::ValueTree root (StateIds::root);
-    root.appendChild (parameters.copyState(), nullptr);
+    root.appendChild (publishedParameterState (parameters), nullptr);
 
     juce::ValueTree nameEntry (StateIds::parameter);
     nameEntry.setProperty (StateIds::id, "presetName", nullptr);
-    nameEntry.setProperty (StateIds::value, presetName.toString(), nullptr);
+    nameEntry.setProperty (StateIds::value, withXmlCharactersOnly (presetName.toString()), nullptr);
 
     juce::ValueTree versionEntry (StateIds::parameter);
     versionEntry.setProperty (StateIds::id, "version", nullptr);

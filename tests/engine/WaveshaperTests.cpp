@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -116,23 +117,16 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
                                     0x41b00000u, 0x7f7fffffu, 0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc00001u,
                                     0x7f800001u, 0xbf800000u, 0xc1b00000u };
 
-    std::vector<float> input;
-    input.reserve ((std::size_t) ((1ull << 32) / step) + std::size (edges) + 8);
-
-    for (std::uint64_t bits = 0; bits <= 0xffffffffull; bits += step)
+    // The input: the swept patterns, then the edges.
+    const std::size_t sweptCount = (std::size_t) (0xffffffffull / step + 1);
+    const std::size_t inputCount = sweptCount + std::size (edges);
+    const auto inputAt = [&] (std::size_t index)
     {
-        const auto pattern = (std::uint32_t) bits;
+        const auto pattern = index < sweptCount ? (std::uint32_t) (index * step) : edges[index - sweptCount];
         float x;
         std::memcpy (&x, &pattern, sizeof x);
-        input.push_back (x);
-    }
-
-    for (const auto pattern : edges)
-    {
-        float x;
-        std::memcpy (&x, &pattern, sizeof x);
-        input.push_back (x);
-    }
+        return x;
+    };
 
     struct Variant { const char* name; void (*function) (float*, size_t) noexcept; };
     std::vector<Variant> variants { { "dispatch", vectorTanh } };
@@ -150,63 +144,90 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
     // swept values with it: 30 sends every group down the general path, the others mix the
     // ranges and the library's branches (k = 0, -1, -3, 4 and 30) inside the shorter paths.
     const float companions[] = { 30.0f, 0.05f, -0.3f, 0.9f, -2.0f, 16.0f };
+    constexpr int passes = 1 + (int) std::size (companions);
+
+    // The input is taken in pieces, so that the test holds megabytes instead of gigabytes. Each
+    // piece but the last fills whole groups of eight lanes both alone and with the companions (a
+    // multiple of 168 patterns: of every 42, six are taken and two companions join them), so every
+    // group of lanes holds exactly the values it would hold if the input were one block.
+    constexpr std::size_t pieceLength = 168 * 6000;
+
+    struct Counts { std::size_t compared = 0, differing = 0, beyondTwoUlp = 0, nanMismatches = 0; };
 
     for (const bool flushDenormals : { false, true })
     {
         juce::FloatVectorOperations::disableDenormalisedNumberSupport (flushDenormals);
 
-        std::vector<float> expected (input.size());
-        for (std::size_t i = 0; i < input.size(); ++i)
-            expected[i] = std::tanh (input[i]);
+        std::vector<Counts> counts ((std::size_t) passes * variants.size());
+        std::vector<float> input, expected, values, reference, output;
 
-        std::vector<float> values, reference, output;
+        for (std::size_t begin = 0; begin < inputCount; begin += pieceLength)
+        {
+            const auto end = std::min (inputCount, begin + pieceLength);
+            input.clear();
+            expected.clear();
+
+            for (auto index = begin; index < end; ++index)
+            {
+                input.push_back (inputAt (index));
+                expected.push_back (std::tanh (input.back()));
+            }
+
+            for (int pass = -1; pass < (int) std::size (companions); ++pass)
+            {
+                // The swept values (every seventh of them beside a companion), and after each three
+                // of them the companion.
+                const std::size_t stride = pass < 0 ? 1 : 7;
+                values.clear();
+                reference.clear();
+
+                for (std::size_t i = 0; i < input.size(); i += stride)
+                {
+                    values.push_back (input[i]);
+                    reference.push_back (expected[i]);
+
+                    if (pass >= 0 && values.size() % 4 == 3)
+                    {
+                        values.push_back (companions[pass]);
+                        reference.push_back (std::tanh (companions[pass]));
+                    }
+                }
+
+                for (std::size_t v = 0; v < variants.size(); ++v)
+                {
+                    auto& count = counts[(std::size_t) (pass + 1) * variants.size() + v];
+                    output = values;
+                    variants[v].function (output.data(), output.size());
+                    count.compared += values.size();
+
+                    for (std::size_t i = 0; i < values.size(); ++i)
+                    {
+                        if (std::isnan (reference[i]) || std::isnan (output[i]))
+                        {
+                            count.nanMismatches += std::isnan (reference[i]) != std::isnan (output[i]);
+                            continue;
+                        }
+
+                        count.differing += bitsOf (reference[i]) != bitsOf (output[i]);
+                        count.beyondTwoUlp += std::llabs (orderedPosition (reference[i]) - orderedPosition (output[i])) > 2;
+                    }
+                }
+            }
+        }
 
         for (int pass = -1; pass < (int) std::size (companions); ++pass)
         {
-            // The swept values (every seventh of them beside a companion), and after each three
-            // of them the companion.
-            const std::size_t stride = pass < 0 ? 1 : 7;
-            values.clear();
-            reference.clear();
-
-            for (std::size_t i = 0; i < input.size(); i += stride)
+            for (std::size_t v = 0; v < variants.size(); ++v)
             {
-                if (pass >= 0 && values.size() % 4 == 3)
-                {
-                    values.push_back (companions[pass]);
-                    reference.push_back (std::tanh (companions[pass]));
-                }
-
-                values.push_back (input[i]);
-                reference.push_back (expected[i]);
-            }
-
-            for (const auto& variant : variants)
-            {
-                SCOPED_TRACE (juce::String (variant.name) + (flushDenormals ? ", flush-to-zero on" : ", flush-to-zero off")
+                SCOPED_TRACE (juce::String (variants[v].name) + (flushDenormals ? ", flush-to-zero on" : ", flush-to-zero off")
                               + (pass >= 0 ? ", every fourth lane " + juce::String (companions[pass]) : juce::String()));
 
-                output = values;
-                variant.function (output.data(), output.size());
-
-                std::size_t differing = 0, beyondTwoUlp = 0, nanMismatches = 0;
-
-                for (std::size_t i = 0; i < values.size(); ++i)
-                {
-                    if (std::isnan (reference[i]) || std::isnan (output[i]))
-                    {
-                        nanMismatches += std::isnan (reference[i]) != std::isnan (output[i]);
-                        continue;
-                    }
-
-                    differing += bitsOf (reference[i]) != bitsOf (output[i]);
-                    beyondTwoUlp += std::llabs (orderedPosition (reference[i]) - orderedPosition (output[i])) > 2;
-                }
-
-                EXPECT_EQ (nanMismatches, 0u);
-                EXPECT_EQ (beyondTwoUlp, 0u);
+                const auto& count = counts[(std::size_t) (pass + 1) * variants.size() + v];
+                EXPECT_EQ (count.compared, pass < 0 ? inputCount : (inputCount + 6) / 7 + (inputCount + 6) / 7 / 3);
+                EXPECT_EQ (count.nanMismatches, 0u);
+                EXPECT_EQ (count.beyondTwoUlp, 0u);
                #if defined(__GLIBC__)
-                EXPECT_EQ (differing, 0u) << "of " << values.size();
+                EXPECT_EQ (count.differing, 0u) << "of " << count.compared;
                #endif
             }
         }

@@ -1,7 +1,11 @@
 // libFuzzer target: any bytes handed to setStateInformation. A block must either be accepted by the
-// state rules or leave every published parameter and the preset name exactly as they were.
+// state rules or leave every published parameter and the preset name exactly as they were. The bytes
+// after the header are also read as state text: text that the state text check accepts must give
+// the framework's parser the same elements and attributes that expat read.
 #include "StateAcceptance.h"
+#include "processor/StateTextCheck.h"
 #include "processor/VrakProcessor.h"
+#include "support/XmlOutline.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +62,22 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     if (! harness.unchanged() && ! isAcceptableStateBlock (data, size))
         std::abort();
+
+    if (size > 8)
+    {
+        const auto* text = reinterpret_cast<const char*> (data) + 8;
+        const auto length = size - 8;
+
+        const auto readable = readableStateText (text, length);
+
+        if (isAcceptableStateText (readable.data(), readable.size()))
+        {
+            const auto parsed = parseAcceptableStateText (text, length);
+
+            if (xmloutline::fromFramework (parsed.get()) != xmloutline::fromExpat (readable.data(), readable.size()))
+                std::abort();
+        }
+    }
 
     return 0;
 }

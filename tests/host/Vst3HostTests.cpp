@@ -1,10 +1,18 @@
+#include "FactoryPresets.h"
 #include "processor/VrakProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+// The SDK's preset file class, compiled into the shared code with JUCE's VST3 hosting.
+#undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+#undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <iostream>
 
 // Loads the built VST3 through JUCE's VST3 hosting, as a DAW would. VRAK_TEST_VST3, when set,
@@ -28,6 +36,79 @@ namespace
 
         juce::String error;
         return format.createInstanceFromDescription (*found[0], rate, blockSize, error);
+    }
+
+    // The hosted module's VST3 side (its IComponent, and preset files as JUCE's host reads and
+    // writes them); valid only during the call.
+    void withVst3Client (juce::AudioPluginInstance& plugin, std::function<void (const juce::ExtensionsVisitor::VST3Client&)> use)
+    {
+        struct Visitor : juce::ExtensionsVisitor
+        {
+            std::function<void (const VST3Client&)> use;
+            bool visited = false;
+
+            void visitVST3Client (const VST3Client& client) override
+            {
+                visited = true;
+                use (client);
+            }
+        };
+
+        Visitor visitor;
+        visitor.use = std::move (use);
+        plugin.getExtensions (visitor);
+        EXPECT_TRUE (visitor.visited) << "not a VST3 instance";
+    }
+
+    juce::MemoryBlock componentStateOf (const juce::ExtensionsVisitor::VST3Client& client)
+    {
+        Steinberg::MemoryStream stream;
+
+        if (client.getIComponentPtr()->getState (&stream) != Steinberg::kResultTrue)
+            return {};
+
+        return { stream.getData(), (size_t) stream.getSize() };
+    }
+
+    // A .vstpreset read with the SDK's own class: the class it names and its component state.
+    struct PresetFileContent
+    {
+        Steinberg::FUID classId;
+        juce::MemoryBlock componentState;
+        bool valid = false;
+    };
+
+    PresetFileContent readPresetFile (const juce::MemoryBlock& bytes)
+    {
+        auto copy = bytes;
+        Steinberg::MemoryStream stream (copy.getData(), (Steinberg::TSize) copy.getSize());
+        Steinberg::Vst::PresetFile file (&stream);
+        PresetFileContent content;
+
+        if (! file.readChunkList())
+            return content;
+
+        content.classId = file.getClassID();
+        const auto* entry = file.getEntry (Steinberg::Vst::kComponentState);
+
+        if (entry == nullptr || entry->offset < 0 || entry->size < 0 || (size_t) (entry->offset + entry->size) > bytes.getSize())
+            return content;
+
+        content.componentState = juce::MemoryBlock (static_cast<const char*> (bytes.getData()) + entry->offset, (size_t) entry->size);
+        content.valid = true;
+        return content;
+    }
+
+    // The form in which JUCE's VST3 host keeps a plug-in's state in a project (and takes it back
+    // through setStateInformation): the component state as base64 in a "VST3PluginState" document.
+    juce::MemoryBlock hostStateFor (const juce::MemoryBlock& componentState)
+    {
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        return block;
     }
 }
 
@@ -88,6 +169,80 @@ TEST (Vst3Host, ParametersStateAndProcessing)
     EXPECT_GT (buffer.getMagnitude (0, 256), 0.0f);
     EXPECT_EQ (plugin->getLatencySamples(), 0);
     plugin->releaseResources();
+}
+
+// Every factory preset is a .vstpreset that names the plug-in's component class and restores the
+// preset's values through the VST3 component and controller.
+TEST (Vst3Host, FactoryPresetFilesRestoreThePresetsValues)
+{
+    const auto presets = readFactoryPresets();
+    ASSERT_FALSE (presets.empty()) << VRAK_FACTORY_PRESET_FOLDER;
+
+    juce::StringArray expectedFiles, files;
+    for (const auto& preset : presets)
+        expectedFiles.add (preset.name + ".vstpreset");
+    for (const auto& file : juce::File (VRAK_VST3_PRESET_FOLDER).findChildFiles (juce::File::findFiles, false, "*"))
+        files.add (file.getFileName());
+    expectedFiles.sort (false);
+    files.sort (false);
+    EXPECT_EQ (files, expectedFiles) << VRAK_VST3_PRESET_FOLDER;
+
+    auto plugin = loadVrak (48000.0, 256);
+    auto second = loadVrak (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    // The class ID under which the host found the component, as JUCE's host writes it into a
+    // preset file of its own.
+    Steinberg::FUID componentClass;
+    withVst3Client (*plugin, [&] (const auto& client) { componentClass = readPresetFile (client.getPreset()).classId; });
+    ASSERT_TRUE (componentClass.isValid());
+
+    // Loaded in turn into one instance: each preset differs from the one before (and from the
+    // defaults), so a preset that restored nothing would leave the wrong values.
+    for (const auto& preset : presets)
+    {
+        SCOPED_TRACE (preset.name.toStdString());
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (juce::File (VRAK_VST3_PRESET_FOLDER).getChildFile (preset.name + ".vstpreset").loadFileAsData (bytes));
+
+        const auto content = readPresetFile (bytes);
+        ASSERT_TRUE (content.valid);
+        EXPECT_TRUE (content.classId == componentClass);
+
+        // The component state carries the factory preset's state block unchanged.
+        ASSERT_GT (content.componentState.getSize(), preset.state.getSize());
+        EXPECT_EQ (juce::MemoryBlock (content.componentState.getData(), preset.state.getSize()), preset.state);
+
+        // Handed to the plug-in as a host restores a project: IComponent::setState, then the
+        // controller's setComponentState, whose values the host reads back.
+        const auto hostState = hostStateFor (content.componentState);
+        plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+        for (const auto& [name, value] : preset.normalisedValues)
+        {
+            auto* parameter = parameterNamed (*plugin, name);
+            ASSERT_NE (parameter, nullptr) << name;
+            EXPECT_EQ (parameter->getValue(), value) << name;
+        }
+
+        // The client keeps its bypass flag in the component state too: a preset never bypasses.
+        auto* bypass = parameterNamed (*plugin, "Bypass");
+        ASSERT_NE (bypass, nullptr);
+        EXPECT_EQ (bypass->getValue(), 0.0f);
+
+        // The component state is exactly what the plug-in's VST3 client writes for this preset.
+        withVst3Client (*plugin, [&] (const auto& client) { EXPECT_EQ (componentStateOf (client), content.componentState); });
+
+        // The whole file through the SDK's preset loading, which refuses a file of another
+        // class: the component takes the same state.
+        withVst3Client (*second, [&] (const auto& client)
+        {
+            EXPECT_TRUE (client.setPreset (bytes));
+            EXPECT_EQ (componentStateOf (client), content.componentState);
+        });
+    }
 }
 
 // The reference render: one input and one group of settings that every platform's build renders

@@ -313,6 +313,37 @@ TEST_F (PresetLibraryTest, SavingReplacesAnExistingFileWholeAndRefusesImpossible
     EXPECT_FALSE (library->savePreset ({}));
 }
 
+// A preset file written elsewhere may carry entries for the internal settings; a preset saved
+// after loading it holds only the six published values.
+TEST_F (PresetLibraryTest, APresetSavedAfterLoadingOneWithInternalSettingsHoldsOnlyTheSix)
+{
+    auto block = stateBlockFor (settingsB, "stored");
+    auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+    text = text.replace ("<state>", "<state><PARAM id=\"distortionLowpass\" value=\"500.0\"/>"
+                                    "<PARAM id=\"weightOversampler\" value=\"5\"/><PARAM id=\"weightMix\" value=\"50.0\"/>");
+    juce::MemoryBlock withInternal;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (text), withInternal);
+    const auto received = writeBytes (root.child ("Downloads/Received.VrakPreset"), withInternal);
+
+    openLibrary();
+    ASSERT_TRUE (library->loadPresetFile (received));
+    expectSettings (processor, settingsB);
+
+    const auto target = folders.user.getChildFile ("Again.VrakPreset");
+    ASSERT_TRUE (library->savePreset (target));
+
+    const auto saved = fileBytes (target);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName ("state")->getNumChildElements(), 6);
+    for (const auto* id : { "distortionLowpass", "weightOversampler", "weightMix" })
+        EXPECT_EQ (xml->getChildByName ("state")->getChildByAttribute ("id", id), nullptr) << id;
+
+    applySettings (processor, settingsC);
+    ASSERT_TRUE (library->loadPresetFile (target));
+    expectSettings (processor, settingsB);
+}
+
 //==============================================================================
 TEST_F (PresetLibraryTest, DamagedOrOversizedFilesChangeNothingButTheIndex)
 {

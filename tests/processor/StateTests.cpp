@@ -267,3 +267,110 @@ TEST (State, ValueTextsWithHugeExponentsReadLikeAnyTooLargeExponent)
     EXPECT_FLOAT_EQ (restoredDrive ("1E8888888888"), 40.0f);
     EXPECT_FLOAT_EQ (restoredDrive ("1.25e1"), 12.5f);
 }
+
+// A restored state may carry entries for the internal settings, for unknown ids, a second entry
+// for a parameter or one under another element name; the parameter tree keeps them all. What is
+// saved afterwards holds one PARAM per published parameter with the value the processor holds,
+// and restores exactly those values.
+TEST (State, SavedStateHoldsOnlyThePublishedParametersWhateverWasRestored)
+{
+    VrakProcessor defaults ({});
+    juce::String allSeventeen;
+    for (const auto* id : { "stereoMix", "distortionInGain", "distortionLowpass", "distortionHighpass", "biteMix",
+                            "distortionCompGain", "distortionMix", "distortionType", "distortionOversampler",
+                            "multiBandFreq", "weightType", "weightInGain", "weightLowpass", "weightHighpass",
+                            "weightCompGain", "weightMix", "weightOversampler" })
+        allSeventeen << "<PARAM id=\"" << id << "\" value=\"2.0\"/>";
+
+    const juce::String information =
+        "<InformationGroups><Group name=\"Information\"><Parameter id=\"presetName\" value=\"Extra\"/></Group></InformationGroups>";
+
+    struct Case { const char* name; juce::String entries; };
+    const Case cases[] = {
+        { "all seventeen settings", allSeventeen },
+        { "unknown ids and extra elements", "<PARAM id=\"stereoMix\" value=\"7.0\"/><PARAM id=\"noSuchThing\" value=\"1\"/>"
+                                            "<PARAM value=\"3\"/><Other id=\"weightMix\" value=\"40\"/><Nested><PARAM id=\"biteMix\" value=\"9\"/></Nested>" },
+        { "a second entry for a parameter", "<PARAM id=\"distortionInGain\" value=\"10.0\"/><PARAM id=\"distortionInGain\" value=\"30.0\"/>" },
+        { "another element name for a parameter", "<Other id=\"biteMix\" value=\"20.0\" extra=\"1\"/>" },
+    };
+
+    const juce::StringArray published { "biteMix", "distortionInGain", "distortionMix", "multiBandFreq", "stereoMix", "weightInGain" };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VrakProcessor restored ({});
+        const auto block = wrap ("<VRAK><state>" + c.entries + "</state>" + information + "</VRAK>");
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        ASSERT_EQ (restored.presetName.toString(), "Extra");
+
+        const auto saved = saveState (restored);
+        const auto xml = juce::parseXML (xmlText (saved));
+        ASSERT_NE (xml, nullptr);
+        const auto* state = xml->getChildByName ("state");
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getNumAttributes(), 0);
+
+        juce::StringArray ids;
+        for (auto* entry : state->getChildIterator())
+        {
+            EXPECT_TRUE (entry->hasTagName ("PARAM")) << entry->getTagName();
+            EXPECT_EQ (entry->getNumAttributes(), 2);
+            ids.add (entry->getStringAttribute ("id"));
+        }
+        ids.sort (false);
+        EXPECT_EQ (ids, published);
+
+        VrakProcessor reloaded ({});
+        reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (Snapshot (reloaded), Snapshot (restored));
+
+        // The internal settings are not restored from a state and keep their defaults.
+        EXPECT_FLOAT_EQ (restored.multiBandParameters.distortionLowpass->get(), defaults.multiBandParameters.distortionLowpass->get());
+        EXPECT_EQ (restored.weightParameters.weightOversampler->getIndex(), defaults.weightParameters.weightOversampler->getIndex());
+    }
+}
+
+// XML 1.0 cannot hold control characters other than tab and line ends, surrogate halves, U+FFFE
+// or U+FFFF, not even as character references; a preset name is saved without them, so that the
+// saved state restores.
+TEST (State, NamesWithCharactersXmlCannotHoldAreSavedWithoutThem)
+{
+    const juce::juce_wchar name[] = { 'A', 0x1, 'B', 0x1f, '\t', 0xd800, 'C', 0xfffe, 0xffff, 0x1f600, '\n', 'D', 0 };
+    const juce::juce_wchar kept[] = { 'A', 'B', '\t', 'C', 0x1f600, '\n', 'D', 0 };
+
+    VrakProcessor source ({});
+    makeUnusual (source);
+    source.changeProgramName (0, juce::String (juce::CharPointer_UTF32 (name)));
+    const auto block = saveState (source);
+
+    VrakProcessor target ({});
+    target.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (target.presetName.toString(), juce::String (juce::CharPointer_UTF32 (kept)));
+    EXPECT_FLOAT_EQ (target.multiBandParameters.distortionInGain->get(), 24.0f);
+    EXPECT_EQ (source.presetName.toString(), juce::String (juce::CharPointer_UTF32 (name))) << "only what is written changes";
+}
+
+// States written before names were saved without such characters carry them as character
+// references; they still restore, with the name as it is saved now.
+TEST (State, StatesWithReferencesToCharactersXmlCannotHoldStillRestore)
+{
+    VrakProcessor source ({});
+    makeUnusual (source);
+    const auto block = saveState (source);
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* nameEntry = xml->getChildByName ("InformationGroups")->getChildByName ("Group")->getChildByName ("Parameter");
+    const juce::juce_wchar name[] = { 'O', 0x1, 'l', 0xfffe, 'd', 0 };
+    nameEntry->setAttribute ("value", juce::String (juce::CharPointer_UTF32 (name)));
+    juce::MemoryBlock old;
+    juce::AudioProcessor::copyXmlToBinary (*xml, old);
+    ASSERT_TRUE (juce::String::fromUTF8 (static_cast<const char*> (old.getData()) + 8, (int) old.getSize() - 9).contains ("&#1;")) << "the framework writes the control character as a reference";
+
+    VrakProcessor target ({});
+    target.setStateInformation (old.getData(), (int) old.getSize());
+    EXPECT_EQ (target.presetName.toString(), "Old");
+    EXPECT_FLOAT_EQ (target.multiBandParameters.distortionInGain->get(), source.multiBandParameters.distortionInGain->get());
+    EXPECT_FLOAT_EQ (target.multiBandParameters.distortionInGain->get(), 24.0f);
+}

@@ -28,8 +28,10 @@ namespace
         if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
             return run;
 
+        // Reading ends when the program closes its output; then wait for its exit as long as it
+        // takes on a busy machine (CTest's time limit bounds the test).
         run.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (120000);
+        process.waitForProcessToFinish (-1);
         // Under Wine the pipe can deliver the last bytes after the program is seen to have ended,
         // which ends the first read early; whatever arrived since is read here.
         run.output += process.readAllProcessOutput();
