@@ -253,10 +253,11 @@ step screenshot screenshot
 # The installer, made in a staging folder under a temporary name.
 stage="$build_dir/installer-stage"
 package() {
-    rm -rf "$stage" && mkdir -p "$stage/VRAK.vst3/Contents/x86_64-win" "$stage/Presets" &&
+    rm -rf "$stage" && mkdir -p "$stage/VRAK.vst3/Contents/x86_64-win" "$stage/Presets" "$stage/VST3 Presets" &&
     cp "$vst3/Contents/x86_64-win/VRAK.vst3" "$stage/VRAK.vst3/Contents/x86_64-win/" &&
     cp "$standalone" "$render" "$stage/" &&
     cp presets/factory/*.VrakPreset "$stage/Presets/" &&
+    cp "$build_dir"/presets/VST3/*.vstpreset "$stage/VST3 Presets/" &&
     # The shipped copies without symbols (the tests ran on the build's own copies, and the
     # installed plug-in is tested again below).
     $mingw-strip "$stage/VRAK.vst3/Contents/x86_64-win/VRAK.vst3" "$stage/VRAK.exe" "$stage/vrak-render.exe" || return 1
@@ -269,6 +270,16 @@ package() {
         echo '!macro RemoveFactoryPresets'
         for preset in presets/factory/*.VrakPreset; do
             echo "    Delete \"\${PRESET_FOLDER}\\$(basename "$preset")\""
+        done
+        echo '!macroend'
+        echo '!macro InstallVst3Presets'
+        for preset in "$stage/VST3 Presets"/*.vstpreset; do
+            echo "    File \"\${STAGE}/VST3 Presets/$(basename "$preset")\""
+        done
+        echo '!macroend'
+        echo '!macro RemoveVst3Presets'
+        for preset in "$stage/VST3 Presets"/*.vstpreset; do
+            echo "    Delete \"\${VST3_PRESET_FOLDER}\\$(basename "$preset")\""
         done
         echo '!macroend'
     } > "$stage/files.nsh"
@@ -298,6 +309,9 @@ install_check() {
     local preset
     for preset in presets/factory/*.VrakPreset; do
         installed+=("$shared_presets/$(basename "$preset")")
+    done
+    for preset in "$stage/VST3 Presets"/*.vstpreset; do
+        installed+=("$drive/ProgramData/VST3 Presets/Ossel Sound/VRAK/$(basename "$preset")")
     done
     local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ossel Sound VRAK'
 

@@ -1,13 +1,15 @@
 ; The Windows installer of VRAK (NSIS 3). scripts/build-windows.sh makes it:
 ;   makensis -DVERSION=1.0.0 -DSTAGE=<folder> -DOUTFILE=<installer.exe> VRAK.nsi
-; STAGE holds VRAK.vst3 (the bundle), VRAK.exe, vrak-render.exe, Presets/*.VrakPreset and
-; files.nsh, which lists the factory presets for installing and removing them by name.
+; STAGE holds VRAK.vst3 (the bundle), VRAK.exe, vrak-render.exe, Presets/*.VrakPreset,
+; "VST3 Presets"/*.vstpreset and files.nsh, which lists the presets for installing and removing
+; them by name.
 ;
 ; Installs:
 ;   VST3 plug-in     C:\Program Files\Common Files\VST3\VRAK.vst3
 ;   standalone app   C:\Program Files\Ossel Sound\VRAK\VRAK.exe (with a Start-menu entry)
 ;   renderer         C:\Program Files\Ossel Sound\VRAK\vrak-render.exe
 ;   factory presets  C:\ProgramData\Ossel Sound\VRAK\Presets (the plug-in's shared preset folder)
+;                    and as VST3 preset files in C:\ProgramData\VST3 Presets\Ossel Sound\VRAK
 ; /S installs silently. The uninstaller removes exactly these files and the folders they leave
 ; empty; presets the user saved (in %APPDATA%\Ossel Sound\VRAK\Presets, or added to the shared
 ; folder) stay.
@@ -29,6 +31,7 @@ RequestExecutionLevel admin
 !define UNINSTALLER "Uninstall VRAK.exe"
 !define VST3_FOLDER "$COMMONFILES64\VST3\VRAK.vst3"
 !define PRESET_FOLDER "$APPDATA\${COMPANY}\${PRODUCT}\Presets" ; $APPDATA for all users: C:\ProgramData
+!define VST3_PRESET_FOLDER "$APPDATA\VST3 Presets\${COMPANY}\${PRODUCT}" ; the hosts' shared VST3 preset folder
 !define MENU_FOLDER "$SMPROGRAMS\${COMPANY}"
 
 Name "${PRODUCT} ${VERSION}"
@@ -75,6 +78,9 @@ Section "VRAK"
     SetOutPath "${PRESET_FOLDER}"
     !insertmacro InstallFactoryPresets
 
+    SetOutPath "${VST3_PRESET_FOLDER}"
+    !insertmacro InstallVst3Presets
+
     SetOutPath "$INSTDIR"
     CreateDirectory "${MENU_FOLDER}"
     CreateShortcut "${MENU_FOLDER}\${PRODUCT}.lnk" "$INSTDIR\VRAK.exe"
@@ -103,6 +109,11 @@ Section "Uninstall"
     RMDir "${PRESET_FOLDER}"
     RMDir "$APPDATA\${COMPANY}\${PRODUCT}"
     RMDir "$APPDATA\${COMPANY}"
+
+    !insertmacro RemoveVst3Presets
+    RMDir "${VST3_PRESET_FOLDER}"
+    RMDir "$APPDATA\VST3 Presets\${COMPANY}"
+    RMDir "$APPDATA\VST3 Presets"
 
     Delete "${MENU_FOLDER}\${PRODUCT}.lnk"
     RMDir "${MENU_FOLDER}"
