@@ -21,8 +21,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-# Let ccache reuse objects across clones of the project in other folders.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 version=$(sed -n 's/^project(VRAK VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 installer_name="VRAK-$version-windows-x64-setup.exe"
@@ -80,6 +78,15 @@ juce_hint="the released JUCE 7.0.5 source tree (https://github.com/juce-framewor
 grep -qs '^project(JUCE VERSION 7\.0\.5' "$juce_dir/CMakeLists.txt" && [ -f "$juce_dir/extras/Build/CMake/JUCEUtils.cmake" ] \
     || fail "$juce_dir is not a JUCE 7.0.5 tree: this build needs $juce_hint"
 juce_dir=$(cd "$juce_dir" && pwd)
+
+# Let ccache reuse objects across clones of the project in other folders: paths below the base
+# folder are hashed relative to the build folder. With the JUCE tree beside the clone (as
+# ../shared/juce-7.0.5) the base is the folder that holds both, so the framework's objects are
+# reused too.
+case "$juce_dir" in
+    "$(dirname "$root")"/*) export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}" ;;
+    *) export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" ;;
+esac
 
 #-------------------------------------------------------------------------------------------------
 # Each step writes its output to a log; a failing step shows the log's end and stops the script.
