@@ -27,6 +27,12 @@ add_custom_command(
     COMMENT "Writing the factory presets as LV2 and VST3 presets"
     VERBATIM)
 
+# The Windows build has no LV2 bundle: only the VST3 preset files are used there.
+if(NOT TARGET VRAK_LV2)
+    add_custom_target(VRAK_HostPresets ALL DEPENDS "${VRAK_HOST_PRESET_DIR}/host-presets.stamp")
+    return()
+endif()
+
 # JUCE's LV2 helper rewrites the bundle's manifest.ttl each time the plug-in is linked, so the
 # presets are added after every link (the dependency on the library file) as well as after every
 # change of the presets.

@@ -4,6 +4,13 @@
 # LV2 wants an http(s) URI as identifier; the reserved .invalid domain never resolves.
 set(VRAK_LV2URI "https://ossel-sound.invalid/plugins/vrak")
 
+# LV2 is made for Linux only; Windows hosts load the VST3.
+if(WIN32)
+    set(VRAK_FORMATS VST3 Standalone)
+else()
+    set(VRAK_FORMATS VST3 LV2 Standalone)
+endif()
+
 juce_add_plugin(VRAK
     PRODUCT_NAME "VRAK"
     PLUGIN_NAME "VRAK"
@@ -13,7 +20,7 @@ juce_add_plugin(VRAK
     VERSION "${PROJECT_VERSION}"
     PLUGIN_MANUFACTURER_CODE Manu
     PLUGIN_CODE Tkpk
-    FORMATS VST3 LV2 Standalone
+    FORMATS ${VRAK_FORMATS}
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -67,10 +74,13 @@ target_link_libraries(VRAK
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
-# Debian's JUCE uses the system's FLAC and Ogg Vorbis libraries instead of bundled copies.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(VRAK_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg)
-target_link_libraries(VRAK PUBLIC PkgConfig::VRAK_CODECS)
+# Debian's JUCE uses the system's FLAC and Ogg Vorbis libraries instead of bundled copies. The
+# released tree used for Windows compiles its own (pkg-config would find the Linux host's).
+if(NOT WIN32)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(VRAK_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg)
+    target_link_libraries(VRAK PUBLIC PkgConfig::VRAK_CODECS)
+endif()
 
 target_include_directories(VRAK PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
 

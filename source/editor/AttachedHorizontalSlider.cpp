@@ -26,12 +26,36 @@ VrakEditorContent::AttachedHorizontalSlider::AttachedHorizontalSlider (juce::Com
     slider.setAlwaysOnTop (true);
 
     updateFrequencyLabels ((int) slider.getValue());
+
+    // For screen readers: the slider reads the crossover frequency it selects, as the labels
+    // show it (the parameter's own text is the step, 0, 1 or 2), and takes one back.
+    slider.setTitle (parameter.getName (256));
+    slider.textFromValueFunction = [] (double position)
+    {
+        return juce::String (frequencyAt (juce::jlimit (0, 2, juce::roundToInt (position)))) + " Hz";
+    };
+    slider.valueFromTextFunction = [this] (const juce::String& text)
+    {
+        const auto hz = text.getIntValue();
+        for (int position = 0; position < 3; ++position)
+            if (frequencyAt (position) == hz)
+                return (double) position;
+        return slider.getValue(); // not one of the three: no change
+    };
+    for (auto* label : { &nameLabel, &lowLabel, &midLabel, &highLabel })
+        label->setAccessible (false);
 }
 
 VrakEditorContent::AttachedHorizontalSlider::~AttachedHorizontalSlider()
 {
     slider.removeListener (this);
     slider.setLookAndFeel (nullptr);
+}
+
+int VrakEditorContent::AttachedHorizontalSlider::frequencyAt (int position)
+{
+    constexpr int frequencies[] { 80, 120, 160 };
+    return frequencies[position];
 }
 
 void VrakEditorContent::AttachedHorizontalSlider::resized()

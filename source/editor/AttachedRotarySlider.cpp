@@ -9,6 +9,13 @@ VrakEditorContent::AttachedRotarySlider::AttachedRotarySlider (juce::RangedAudio
     label.setColour (juce::Label::textColourId, juce::Colour (0xf2ffffff));
     addAndMakeVisible (label);
     addAndMakeVisible (slider);
+
+    // For screen readers: the knob is named after its parameter and reads its value as the
+    // host shows it, with the unit ("20.00 dB"); the drawn name would only repeat the title.
+    slider.setTitle (parameter.getName (256));
+    if (parameter.getLabel().isNotEmpty())
+        slider.setTextValueSuffix (" " + parameter.getLabel());
+    label.setAccessible (false);
 }
 
 VrakEditorContent::AttachedRotarySlider::~AttachedRotarySlider()

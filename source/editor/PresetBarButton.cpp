@@ -1,5 +1,24 @@
 #include "editor/VrakEditorContent.h"
 
+VrakEditorContent::PresetBarButton::PresetBarButton (int buttonKind)
+    : kind (buttonKind)
+{
+    const char* const titles[] { "Previous preset", "Next preset", "Preset menu", "Save preset" };
+    setTitle (kind >= 0 && kind < 4 ? titles[kind] : "");
+}
+
+std::unique_ptr<juce::AccessibilityHandler> VrakEditorContent::PresetBarButton::createAccessibilityHandler()
+{
+    // Pressed by a screen reader, it does what a click does.
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::button,
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this]
+        {
+            if (onClick)
+                onClick();
+        }));
+}
+
 void VrakEditorContent::PresetBarButton::mouseEnter (const juce::MouseEvent&)
 {
     repaint();

@@ -52,6 +52,9 @@ public:
 
         void updateFrequencyLabels (int position);
 
+        // The crossover frequency in Hz at a slider position (0, 1 or 2).
+        static int frequencyAt (int position);
+
         LinearSliderLookAndFeel linearLookAndFeel;
         juce::Slider slider;
         juce::Colour dimColour { 0x80ffffff };
@@ -121,16 +124,17 @@ public:
     };
 
     // A symbol button of the preset bar, acting on mouse-down. kind: 0 previous, 1 next,
-    // 2 menu, 3 save.
+    // 2 menu, 3 save. Screen readers see a button titled after what it does.
     class PresetBarButton : public juce::Component
     {
     public:
-        explicit PresetBarButton (int buttonKind) : kind (buttonKind) {}
+        explicit PresetBarButton (int buttonKind);
 
         void mouseEnter (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
         void mouseDown (const juce::MouseEvent&) override;
         void paint (juce::Graphics& g) override;
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
         std::function<void()> onClick;
         int kind;

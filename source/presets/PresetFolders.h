@@ -12,7 +12,8 @@ struct PresetFolders
 
     // The folders below the operating system's application data locations. On Linux JUCE maps
     // the machine-wide location to /opt and the per-user one to ~/.config (the HOME variable
-    // decides where ~ is; JUCE does not read XDG_CONFIG_HOME from the environment).
+    // decides where ~ is; JUCE does not read XDG_CONFIG_HOME from the environment). On Windows
+    // they are below %ProgramData% (C:\ProgramData) and the roaming %APPDATA%.
     static PresetFolders standard();
 
     // The user folder after creating it (and any missing parents). A failed creation is not

@@ -237,7 +237,8 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
 }
 
 // The shaping step gives the same block with the block tanh as with the curve sample by sample,
-// for lengths that leave a remainder after groups of four.
+// for lengths that leave a remainder after groups of four: the same bits with glibc, within the
+// block tanh's 2 ulp of another C library's tanh.
 TEST (Waveshapers, VectorTanhInTheShapingStepMatchesThePerSampleCurve)
 {
     ShaperSlots vector (shapeTanh), perSample (shapeTanh);
@@ -257,6 +258,13 @@ TEST (Waveshapers, VectorTanhInTheShapingStepMatchesThePerSampleCurve)
         perSample.apply (juce::dsp::AudioBlock<float> (b), 0);
 
         for (int ch = 0; ch < 2; ++ch)
+        {
+           #if defined(__GLIBC__)
             EXPECT_EQ (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) length), 0) << length;
+           #else
+            for (int i = 0; i < length; ++i)
+                ASSERT_LE (std::llabs (orderedPosition (a.getSample (ch, i)) - orderedPosition (b.getSample (ch, i))), 2) << length;
+           #endif
+        }
     }
 }

@@ -12,6 +12,16 @@ namespace
     constexpr int blockSize = 256;
     constexpr juce::int64 biteSeed = 1234567;
 
+    // The reference computes tanh sample by sample with the C library, the optimised engine with
+    // the block tanh. With glibc the two agree to the bit; another C library's tanh (MinGW's, on
+    // Windows) may differ from the block tanh by its 2 ulp, which the stages after the shaper
+    // carry to a few millionths.
+   #if defined(__GLIBC__)
+    constexpr float referenceTolerance = 1.0e-6f;
+   #else
+    constexpr float referenceTolerance = 1.0e-5f;
+   #endif
+
     // Two processors fed the same signal with the same settings: one with every shortcut
     // (the default), one computing every wet path (the reference).
     struct EnginePair
@@ -139,7 +149,7 @@ TEST (WetPathSkip, SteadyStateMatchesTheReferenceForEverySetting)
                     largest = juce::jmax (largest, largestDifference (a, b));
             }
 
-            EXPECT_LE (largest, 1.0e-6f);
+            EXPECT_LE (largest, referenceTolerance);
         }
     }
 }
@@ -215,7 +225,7 @@ TEST (WetPathSkip, SwitchingAStageOnAndOffMakesNoClick)
         EXPECT_LE (optimisedJump, juce::jmax (inputJump, referenceJump) * 1.01f)
             << "input " << inputJump << ", reference " << referenceJump;
 
-        EXPECT_LE (settledDifference, 1.0e-6f);
+        EXPECT_LE (settledDifference, referenceTolerance);
     }
 }
 
@@ -293,7 +303,7 @@ TEST (WetPathSkip, LeavingFullMixMatchesTheReferenceAtEverySample)
 
         EXPECT_TRUE (sawSkippedDry);
         EXPECT_FALSE (pair.reference.processor->engine.chain.isDryPathSkipped());
-        EXPECT_LE (largest, 1.0e-6f);
+        EXPECT_LE (largest, referenceTolerance);
     }
 }
 
@@ -338,5 +348,5 @@ TEST (WetPathSkip, ResumedBiteReadsTheInputFromBeforeTheSwitch)
 
     EXPECT_FALSE (pair.optimised.processor->engine.chain.getBiteStage().isWetPathSkipped());
     EXPECT_GT (largestOutput, 0.1f);
-    EXPECT_LE (largest, 1.0e-6f);
+    EXPECT_LE (largest, referenceTolerance);
 }

@@ -1,4 +1,5 @@
 #include "FactoryPresets.h"
+#include "processor/VrakProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,16 +11,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <iostream>
 
-// Loads the built VST3 bundle through JUCE's VST3 hosting, as a DAW would.
+// Loads the built VST3 through JUCE's VST3 hosting, as a DAW would. VRAK_TEST_VST3, when set,
+// names another copy to load (an installed one); on Windows the framework wants the module file
+// inside the bundle (VRAK.vst3\Contents\x86_64-win\VRAK.vst3).
 namespace
 {
+    juce::String vst3Path()
+    {
+        return juce::SystemStats::getEnvironmentVariable ("VRAK_TEST_VST3", VRAK_VST3_PATH);
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> loadVrak (double rate, int blockSize)
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, VRAK_VST3_PATH);
+        format.findAllTypesForFile (found, vst3Path());
 
         if (found.isEmpty())
             return nullptr;
@@ -106,8 +116,8 @@ TEST (Vst3Host, DescriptionMatchesThePluginIdentity)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, VRAK_VST3_PATH);
-    ASSERT_EQ (found.size(), 1) << VRAK_VST3_PATH;
+    format.findAllTypesForFile (found, vst3Path());
+    ASSERT_EQ (found.size(), 1) << vst3Path();
 
     const auto& d = *found[0];
     EXPECT_EQ (d.name, "VRAK");
@@ -233,4 +243,173 @@ TEST (Vst3Host, FactoryPresetFilesRestoreThePresetsValues)
             EXPECT_EQ (componentStateOf (client), content.componentState);
         });
     }
+}
+
+// The reference render: one input and one group of settings that every platform's build renders
+// through its VST3. The Linux build writes its output and state (VRAK_HOST_REFERENCE_OUT names
+// the folder); a build for another platform, run with VRAK_HOST_REFERENCE naming that folder,
+// compares its own with them.
+namespace
+{
+    constexpr double referenceRate = 48000.0;
+    constexpr int referenceBlockSize = 512;
+    constexpr int referenceBlocks = 100;
+    constexpr int referenceLength = referenceBlockSize * referenceBlocks;
+
+    // Normalised values by parameter name. Bite stays at 0: its jitter generator is seeded
+    // differently in every instance, so any Bite would make each render differ.
+    const std::pair<const char*, float> referenceSettings[] {
+        { "Stereo", 0.6f }, { "Drive", 0.75f }, { "Bite", 0.0f }, { "Mix", 0.8f }, { "Sub Clean", 0.0f }, { "Weight", 0.5f }
+    };
+
+    // A 110 Hz sawtooth with noise, opposite in the two channels so that the widener has a side
+    // signal. Only additions, multiplications and integer steps: the same samples on every
+    // platform (the C libraries' sin and cos differ in their last bits).
+    juce::AudioBuffer<float> referenceInput()
+    {
+        juce::AudioBuffer<float> input (2, referenceLength);
+        std::uint32_t noiseState = 12345u;
+        float saw = -1.0f;
+
+        for (int i = 0; i < referenceLength; ++i)
+        {
+            noiseState = noiseState * 1664525u + 1013904223u;
+            const auto noise = (float) (std::int32_t) noiseState * (1.0f / 2147483648.0f);
+
+            saw += 2.0f * 110.0f / 48000.0f;
+            if (saw >= 1.0f)
+                saw -= 2.0f;
+
+            input.setSample (0, i, 0.5f * saw + 0.1f * noise);
+            input.setSample (1, i, 0.5f * saw - 0.1f * noise);
+        }
+
+        return input;
+    }
+
+    void applyReferenceSettings (juce::AudioProcessor& processor)
+    {
+        for (const auto& [name, value] : referenceSettings)
+            for (auto* parameter : processor.getParameters())
+                if (parameter->getName (100) == name)
+                    parameter->setValueNotifyingHost (value);
+    }
+
+    // As a host runs it: prepared first, then the settings, then block after block.
+    juce::AudioBuffer<float> renderReference (juce::AudioProcessor& processor)
+    {
+        processor.setRateAndBufferSizeDetails (referenceRate, referenceBlockSize);
+        processor.prepareToPlay (referenceRate, referenceBlockSize);
+        applyReferenceSettings (processor);
+
+        auto output = referenceInput();
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < referenceBlocks; ++block)
+        {
+            juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), 2,
+                                           block * referenceBlockSize, referenceBlockSize);
+            processor.processBlock (view, midi);
+        }
+
+        processor.releaseResources();
+        return output;
+    }
+
+    juce::File referenceFolder (const char* variable)
+    {
+        const auto path = juce::SystemStats::getEnvironmentVariable (variable, {});
+        return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    // Both channels one after the other, as little-endian 32-bit floats.
+    juce::MemoryBlock samplesToBytes (const juce::AudioBuffer<float>& buffer)
+    {
+        juce::MemoryOutputStream out;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                out.writeFloat (buffer.getSample (ch, i));
+        return out.getMemoryBlock();
+    }
+}
+
+TEST (Vst3Host, RendersTheReferenceAsTheProcessorInProcess)
+{
+    auto plugin = loadVrak (referenceRate, referenceBlockSize);
+    ASSERT_NE (plugin, nullptr);
+    const auto hosted = renderReference (*plugin);
+
+    VrakProcessor processor ({});
+    const auto inProcess = renderReference (processor);
+
+    // The same compiled code on both sides of the plug-in interface: identical to the bit.
+    const auto input = referenceInput();
+    float largestChange = 0.0f;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < referenceLength; ++i)
+        {
+            ASSERT_TRUE (std::isfinite (hosted.getSample (ch, i))) << "channel " << ch << ", sample " << i;
+            ASSERT_EQ (hosted.getSample (ch, i), inProcess.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+            largestChange = std::max (largestChange, std::abs (hosted.getSample (ch, i) - input.getSample (ch, i)));
+        }
+
+    EXPECT_GT (largestChange, 0.05f) << "the settings audibly change the signal";
+
+    juce::MemoryBlock state;
+    plugin = loadVrak (referenceRate, referenceBlockSize);
+    ASSERT_NE (plugin, nullptr);
+    applyReferenceSettings (*plugin);
+    plugin->getStateInformation (state);
+
+    if (const auto out = referenceFolder ("VRAK_HOST_REFERENCE_OUT"); out != juce::File())
+    {
+        ASSERT_TRUE (out.createDirectory().wasOk()) << out.getFullPathName();
+        const auto bytes = samplesToBytes (hosted);
+        ASSERT_TRUE (out.getChildFile ("vst3-output.f32").replaceWithData (bytes.getData(), bytes.getSize()));
+        ASSERT_TRUE (out.getChildFile ("vst3-state.bin").replaceWithData (state.getData(), state.getSize()));
+    }
+
+    const auto reference = referenceFolder ("VRAK_HOST_REFERENCE");
+
+    if (reference == juce::File())
+        return;
+
+    // Another build's output: the C libraries' transcendental functions (used for filter
+    // coefficients and in the waveshapers) may differ in their last bits between platforms.
+    juce::MemoryBlock expectedBytes, expectedState;
+    ASSERT_TRUE (reference.getChildFile ("vst3-output.f32").loadFileAsData (expectedBytes)) << reference.getFullPathName();
+    ASSERT_TRUE (reference.getChildFile ("vst3-state.bin").loadFileAsData (expectedState)) << reference.getFullPathName();
+    ASSERT_EQ (expectedBytes.getSize(), (size_t) (2 * referenceLength * 4));
+
+    juce::MemoryInputStream expected (expectedBytes, false);
+    double largestDifference = 0.0;
+    int identical = 0;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < referenceLength; ++i)
+        {
+            const auto want = expected.readFloat();
+            const auto got = hosted.getSample (ch, i);
+            identical += (want == got) ? 1 : 0;
+            largestDifference = std::max (largestDifference, std::abs ((double) want - (double) got));
+        }
+
+    std::cout << "reference comparison: " << 2 * referenceLength << " samples, " << identical
+              << " identical, largest difference " << largestDifference << std::endl;
+    EXPECT_LE (largestDifference, 1.0e-6);
+
+    // The reference settings save to the same bytes, and the other build's state restores them.
+    EXPECT_EQ (state, expectedState);
+
+    auto restored = loadVrak (referenceRate, referenceBlockSize);
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (expectedState.getData(), (int) expectedState.getSize());
+
+    for (auto* parameter : restored->getParameters())
+        for (const auto& [name, value] : referenceSettings)
+            if (parameter->getName (100) == name)
+            {
+                EXPECT_NEAR (parameter->getValue(), value, 1.0e-6f) << name;
+            }
 }

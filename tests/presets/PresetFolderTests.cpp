@@ -45,4 +45,21 @@ TEST_F (StandardPresetFolders, FollowAConfigFolderNamedInUserDirs)
     EXPECT_EQ (PresetFolders::standard().user, elsewhere.getChildFile ("Ossel Sound/VRAK/Presets"));
 }
 
+#elif JUCE_WINDOWS
+
+// On Windows the framework asks the system for the folders: the per-user one lies below the
+// roaming application data folder (%APPDATA%), the machine-wide one below %ProgramData%
+// (C:\ProgramData). Only compared: a test may not create folders in the real profile.
+TEST (StandardPresetFolders, LieBelowTheWindowsApplicationDataFolders)
+{
+    const juce::File appData (juce::SystemStats::getEnvironmentVariable ("APPDATA", {}));
+    const juce::File programData (juce::SystemStats::getEnvironmentVariable ("ProgramData", {}));
+    ASSERT_TRUE (appData.isDirectory()) << appData.getFullPathName();
+    ASSERT_TRUE (programData.isDirectory()) << programData.getFullPathName();
+
+    EXPECT_EQ (PresetFolders::standard().user, appData.getChildFile ("Ossel Sound\\VRAK\\Presets"));
+    EXPECT_EQ (PresetFolders::standard().shared, programData.getChildFile ("Ossel Sound\\VRAK\\Presets"));
+    EXPECT_EQ (getSharedPresetFolder(), programData.getChildFile ("Ossel Sound\\VRAK\\Presets"));
+}
+
 #endif

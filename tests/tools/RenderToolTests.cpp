@@ -32,6 +32,9 @@ namespace
         // takes on a busy machine (CTest's time limit bounds the test).
         run.output = process.readAllProcessOutput();
         process.waitForProcessToFinish (-1);
+        // Under Wine the pipe can deliver the last bytes after the program is seen to have ended,
+        // which ends the first read early; whatever arrived since is read here.
+        run.output += process.readAllProcessOutput();
         run.exitCode = (int) process.getExitCode();
         return run;
     }
@@ -164,7 +167,7 @@ namespace
         {
             juce::StringArray names;
             for (const auto& entry : juce::RangedDirectoryIterator (where, true, "*", juce::File::findFilesAndDirectories))
-                names.add (entry.getFile().getRelativePathFrom (folder));
+                names.add (entry.getFile().getRelativePathFrom (folder).replaceCharacter ('\\', '/')); // '/' on every platform
             names.sort (false);
             return names;
         }

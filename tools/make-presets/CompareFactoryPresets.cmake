@@ -1,6 +1,7 @@
 # Runs the preset tool into a scratch folder and compares its files with the committed ones.
+# EMULATOR (empty in native builds) runs a cross-built tool, e.g. under Wine.
 file(REMOVE_RECURSE "${OUTPUT}")
-execute_process(COMMAND "${TOOL}" "${OUTPUT}" RESULT_VARIABLE result OUTPUT_QUIET)
+execute_process(COMMAND ${EMULATOR} "${TOOL}" "${OUTPUT}" RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "vrak-make-presets failed: ${result}")
 endif()

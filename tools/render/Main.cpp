@@ -204,7 +204,9 @@ int main (int argc, char* argv[])
 {
     std::signal (SIGINT, requestStop);
     std::signal (SIGTERM, requestStop);
-    std::signal (SIGHUP, requestStop);
+   #ifdef SIGHUP
+    std::signal (SIGHUP, requestStop); // a closed terminal (not on Windows)
+   #endif
 
     // The parameter tree runs a timer, which needs the message manager; no window is opened.
     juce::ScopedJuceInitialiser_GUI juce;

@@ -1,16 +1,39 @@
 #include "TerminalProgress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
+#if JUCE_WINDOWS
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #define WIN32_LEAN_AND_MEAN
+ #include <io.h>
+ #include <windows.h>
+#else
+ #include <sys/ioctl.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
+    // Columns of the terminal (the console window on Windows); 80 when it cannot be told.
     int terminalWidth (std::FILE* terminal)
     {
+       #if JUCE_WINDOWS
+        CONSOLE_SCREEN_BUFFER_INFO info {};
+        const auto console = reinterpret_cast<HANDLE> (_get_osfhandle (_fileno (terminal)));
+
+        if (GetConsoleScreenBufferInfo (console, &info) != 0)
+        {
+            const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+
+            if (columns > 20)
+                return columns;
+        }
+       #else
         winsize size {};
 
         if (ioctl (fileno (terminal), TIOCGWINSZ, &size) == 0 && size.ws_col > 20)
             return size.ws_col;
+       #endif
 
         return 80;
     }
