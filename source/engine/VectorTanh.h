@@ -5,7 +5,8 @@
 // tanh over a whole block, four samples at a time where the processor has SSE2. It follows the
 // steps of the C library's single-precision tanh (the classic fdlibm algorithm, through expm1 with
 // its argument reduction and polynomial) lane by lane with the same float operations, choosing
-// each lane's branch by masks instead of jumps. With a C library that uses that algorithm (glibc)
-// the results equal std::tanh to the bit, NaN and infinities included; elsewhere they stay within
-// the algorithm's own error of tanh.
+// each lane's branch by masks instead of jumps; the last samples of a block go through the lanes
+// too. With a C library that uses that algorithm (glibc) the results equal std::tanh to the bit,
+// NaN and infinities included; with another (MinGW's) they stay within the algorithm's own error
+// of its tanh, and equal to the bit what they are on Linux.
 void vectorTanh (float* samples, size_t numSamples) noexcept;

@@ -233,8 +233,21 @@ namespace
             for (; i + V::width <= numSamples; i += V::width)
                 V::store (samples + i, tanh (V::load (samples + i)));
 
-            for (; i < numSamples; ++i)
-                samples[i] = ::tanhf (samples[i]); // the C function: no inline copy built for other instruction sets
+            // The last few samples go through the lanes too, padded with zeros, so that every
+            // sample gets the same steps whatever the C library's own tanh does.
+            if (i < numSamples)
+            {
+                float tail[V::width] = {};
+                const auto rest = numSamples - i;
+
+                for (size_t j = 0; j < rest; ++j)
+                    tail[j] = samples[i + j];
+
+                V::store (tail, tanh (V::load (tail)));
+
+                for (size_t j = 0; j < rest; ++j)
+                    samples[i + j] = tail[j];
+            }
         }
     };
 }

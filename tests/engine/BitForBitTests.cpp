@@ -12,6 +12,15 @@ namespace
 {
     const std::vector<int> blockSizes { 1, 7, 64, 512, 300, 2, 511, 33 };
 
+    // The references apply the tanh curve sample by sample with the C library's tanh where that is
+    // the block tanh's algorithm (glibc). Another C library's tanh (MinGW's) differs from it by up
+    // to 2 ulp; there the references apply the block tanh, and the comparison is of the rest.
+   #if defined(__GLIBC__)
+    constexpr bool referenceUsesLibraryTanh = true;
+   #else
+    constexpr bool referenceUsesLibraryTanh = false;
+   #endif
+
     // A drive stage's oversampling step (up, curve, 0.7, down) through the bank: the stereo loops
     // beside the framework object with the stage's curves applied sample by sample (reference).
     struct OversamplingPair : bitForBit::Pair
@@ -20,7 +29,7 @@ namespace
             : index (configuration), shaperIndex (shaperChoice), referenceShapers (firstCurve), shapers (firstCurve)
         {
             reference.setUsesFrameworkLoops (true);
-            referenceShapers.setUsesVectorTanh (false);
+            referenceShapers.setUsesVectorTanh (! referenceUsesLibraryTanh);
             reference.prepare ((size_t) maximumBlock);
             twin.prepare ((size_t) maximumBlock);
             twin.getStereoLoops (index).limitInstructionSet (widest);
@@ -115,7 +124,7 @@ namespace
         {
             const juce::dsp::ProcessSpec spec { 48000.0, (juce::uint32) maximumBlock, 2 };
             reference.setUsesFrameworkLoops (true);
-            referenceShapers.setUsesVectorTanh (false);
+            referenceShapers.setUsesVectorTanh (! referenceUsesLibraryTanh);
             reference.prepare ((size_t) maximumBlock);
             twin.prepare ((size_t) maximumBlock);
 

@@ -268,3 +268,41 @@ TEST (Waveshapers, VectorTanhInTheShapingStepMatchesThePerSampleCurve)
         }
     }
 }
+
+// A block's last samples, fewer than the lanes, get the lanes' steps too (not the C library's
+// tanh, which differs on other platforms): every sample comes out as it does in a longer block,
+// whatever its position, for each instruction-set variant.
+TEST (Waveshapers, VectorTanhGivesEverySampleTheSameStepsWhateverTheBlockLength)
+{
+    using Variant = void (*) (float*, size_t);
+    std::vector<Variant> variants { vectorTanh };
+   #if VRAK_VECTOR_TANH_SSE2
+    variants.push_back (vectorTanhSse2);
+   #endif
+   #if VRAK_VECTOR_TANH_AVX2
+    if (processorHasAvx2())
+        variants.push_back (vectorTanhAvx2);
+   #endif
+
+    juce::Random random (11);
+    std::vector<float> input (64);
+    for (auto& x : input)
+        x = 12.0f * (random.nextFloat() - 0.5f);
+    input[3] = std::numeric_limits<float>::quiet_NaN();
+    input[5] = -std::numeric_limits<float>::infinity();
+
+    for (const auto variant : variants)
+    {
+        auto whole = input;
+        variant (whole.data(), whole.size());
+
+        for (size_t start = 0; start < 9; ++start)
+            for (const size_t length : { size_t (1), size_t (2), size_t (3), size_t (5), size_t (7), size_t (13) })
+            {
+                std::vector<float> part (input.begin() + (std::ptrdiff_t) start, input.begin() + (std::ptrdiff_t) (start + length));
+                variant (part.data(), part.size());
+                EXPECT_EQ (std::memcmp (part.data(), whole.data() + start, sizeof (float) * length), 0)
+                    << "start " << start << ", length " << length;
+            }
+    }
+}
