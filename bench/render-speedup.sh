@@ -4,10 +4,11 @@
 #
 #   bench/render-speedup.sh [BUILD_FOLDER]     (default: build)
 #
-# The files are 8 copies of the demo clip at 96 kHz (7.6 s each), rendered with every published
-# control at maximum except Bite (whose jitter is seeded at random, so that two renders differ),
-# written as 32-bit float.
-# Each way runs five times; the shortest wall-clock times count.
+# The files are 8 copies of the demo clip at 48 kHz repeated 24 times over (3 min each, about
+# the length of a song: with clips of a few seconds, starting the program and reading the files
+# would weigh as much as the rendering), rendered with every published control at maximum except
+# Bite (whose jitter is seeded at random, so that two renders differ), written as 32-bit float.
+# Each way runs three times; the shortest wall-clock times count.
 set -eu
 
 build="${1:-build}"
@@ -18,7 +19,7 @@ clip="$build/tools/vrak-demo-clip"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT INT TERM
 
-"$clip" "$work/clip.wav" 96000
+"$clip" "$work/clip.wav" 48000 24
 inputs=""
 for n in 1 2 3 4 5 6 7 8; do
     cp "$work/clip.wav" "$work/take$n.wav"
@@ -29,10 +30,10 @@ settings="--drive 40 --stereo 50 --mix 100 --sub-clean 160 --weight 20 --float -
 
 now() { date +%s.%N; }
 
-best() # jobs-option out-folder -> shortest seconds of five runs
+best() # jobs-option out-folder -> shortest seconds of three runs
 {
     shortest=""
-    for run in 1 2 3 4 5; do
+    for run in 1 2 3; do
         rm -rf "$work/$2"
         start="$(now)"
         # shellcheck disable=SC2086

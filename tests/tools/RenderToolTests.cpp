@@ -439,3 +439,28 @@ TEST (DemoClip, IsDeterministicStereoAndNotClipping)
     // Left and right are different takes.
     EXPECT_GT (largestDifference (first, swapChannels (first)), 0.01f);
 }
+
+TEST_F (RenderTool, DemoClipRepeatedIsTheClipOverAndOver)
+{
+    ASSERT_TRUE (DemoClip::writeWav (file ("once.wav"), 8000.0).isEmpty());
+    ASSERT_TRUE (DemoClip::writeWav (file ("thrice.wav"), 8000.0, 3).isEmpty());
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> once (formats.createReaderFor (file ("once.wav")));
+    std::unique_ptr<juce::AudioFormatReader> thrice (formats.createReaderFor (file ("thrice.wav")));
+    ASSERT_NE (once, nullptr);
+    ASSERT_NE (thrice, nullptr);
+
+    const auto length = (int) once->lengthInSamples;
+    ASSERT_EQ (thrice->lengthInSamples, 3 * once->lengthInSamples);
+
+    juce::AudioBuffer<float> clip (2, length), part (2, length);
+    once->read (&clip, 0, length, 0, true, true);
+
+    for (int repeat = 0; repeat < 3; ++repeat)
+    {
+        thrice->read (&part, 0, length, (juce::int64) repeat * length, true, true);
+        EXPECT_EQ (largestDifference (clip, part), 0.0f) << "repeat " << repeat;
+    }
+}

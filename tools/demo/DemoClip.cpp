@@ -184,7 +184,7 @@ juce::AudioBuffer<float> DemoClip::generate (double sampleRate)
     return clip;
 }
 
-juce::String DemoClip::writeWav (const juce::File& file, double sampleRate)
+juce::String DemoClip::writeWav (const juce::File& file, double sampleRate, int repeats)
 {
     const auto clip = generate (sampleRate);
     const auto path = file.getFullPathName();
@@ -208,8 +208,9 @@ juce::String DemoClip::writeWav (const juce::File& file, double sampleRate)
 
         stream.release();
 
-        if (! writer->writeFromAudioSampleBuffer (clip, 0, clip.getNumSamples()))
-            return path + ": writing failed";
+        for (int i = 0; i < repeats; ++i)
+            if (! writer->writeFromAudioSampleBuffer (clip, 0, clip.getNumSamples()))
+                return path + ": writing failed";
     }
 
     if (! temporary.overwriteTargetFileWithTemporary())

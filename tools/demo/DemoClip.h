@@ -15,6 +15,7 @@ namespace DemoClip
     // The same samples for the same rate on every run (the pluck noise uses fixed seeds).
     juce::AudioBuffer<float> generate (double sampleRate = defaultSampleRate);
 
-    // Writes the clip as a 24-bit stereo WAV. Returns an error, or an empty string.
-    juce::String writeWav (const juce::File& file, double sampleRate = defaultSampleRate);
+    // Writes the clip as a 24-bit stereo WAV, `repeats` times over (a song-length file for
+    // benchmarks). Returns an error, or an empty string.
+    juce::String writeWav (const juce::File& file, double sampleRate = defaultSampleRate, int repeats = 1);
 }
