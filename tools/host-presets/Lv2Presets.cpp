@@ -65,16 +65,22 @@ juce::String Lv2Presets::turtleString (const juce::String& text)
     return quoted + "\"";
 }
 
+// A preset's subject and the statements that the manifest and the presets file both make.
+static juce::String presetHead (const juce::String& pluginUri, const PresetSource& preset)
+{
+    return "\n<" + Lv2Presets::presetUri (pluginUri, preset.name) + ">\n"
+         + "\ta pset:Preset ;\n"
+         + "\tlv2:appliesTo <" + pluginUri + "> ;\n"
+         + "\trdfs:label " + Lv2Presets::turtleString (preset.name) + " ;\n";
+}
+
 juce::String Lv2Presets::presetsTurtle (const juce::String& pluginUri, const std::vector<PresetSource>& presets)
 {
     juce::String turtle (prefixes);
 
     for (const auto& preset : presets)
     {
-        turtle << "\n<" << presetUri (pluginUri, preset.name) << ">\n"
-               << "\ta pset:Preset ;\n"
-               << "\tlv2:appliesTo <" << pluginUri << "> ;\n"
-               << "\trdfs:label " << turtleString (preset.name) << " ;\n"
+        turtle << presetHead (pluginUri, preset)
                << "\tstate:state [\n"
                << "\t\t<" << stateProperty (pluginUri) << "> " << turtleString (preset.state.toBase64Encoding()) << "\n"
                << "\t] .\n";
@@ -89,10 +95,7 @@ juce::String Lv2Presets::manifestEntries (const juce::String& pluginUri, const s
 
     for (const auto& preset : presets)
     {
-        turtle << "\n<" << presetUri (pluginUri, preset.name) << ">\n"
-               << "\ta pset:Preset ;\n"
-               << "\tlv2:appliesTo <" << pluginUri << "> ;\n"
-               << "\trdfs:label " << turtleString (preset.name) << " ;\n"
+        turtle << presetHead (pluginUri, preset)
                << "\trdfs:seeAlso <" << presetsFileName << "> .\n";
     }
 
