@@ -2,6 +2,7 @@
 
 #include "engine/JitteredReadKernel.h"
 #include "engine/VectorTanhDispatch.h"
+#include "engine/WideLoops.h"
 
 #if VRAK_VECTOR_TANH_SSE2
  #include "engine/VectorTanhSse2.h"
@@ -10,12 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-
-#if VRAK_VECTOR_TANH_AVX2
-// The same reads eight at a time, in a file compiled for AVX2.
-void jitteredReadsAvx2 (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out,
-                        size_t numSamples) noexcept;
-#endif
 
 namespace
 {

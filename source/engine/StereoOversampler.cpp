@@ -2,6 +2,7 @@
 
 #include "engine/SnapToZero.h"
 #include "engine/VectorTanhDispatch.h"
+#include "engine/WideLoops.h"
 
 #if VRAK_VECTOR_TANH_SSE2
  #include "engine/StereoOversamplerKernel.h"
@@ -11,18 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-#if VRAK_VECTOR_TANH_AVX2
-// The same loops with the tanh eight lanes wide, in a file compiled for AVX2.
-void runOversampledCurveAvx2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                              OversampledCurve curve, const OversamplerEdges& edges) noexcept;
-#endif
-
-#if VRAK_VECTOR_TANH_AVX512
-// And sixteen lanes wide, in a file compiled for AVX-512.
-void runOversampledCurveAvx512 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                                OversampledCurve curve, const OversamplerEdges& edges) noexcept;
-#endif
 
 namespace
 {

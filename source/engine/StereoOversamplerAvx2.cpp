@@ -2,6 +2,7 @@
 // and without FMA (every product is rounded before it is added, as in the framework and the C
 // library); only called after a run-time check that the processor has AVX2.
 #include "engine/VectorTanhDispatch.h"
+#include "engine/WideLoops.h"
 
 #if VRAK_VECTOR_TANH_AVX2
  #include "engine/StereoOversamplerKernel.h"

@@ -4,6 +4,7 @@
 // product is rounded before it is added, as in the framework and the C library); only called after
 // a run-time check that the processor has AVX-512.
 #include "engine/VectorTanhDispatch.h"
+#include "engine/WideLoops.h"
 
 #if VRAK_VECTOR_TANH_AVX512
  #include "engine/StereoOversamplerKernel.h"
