@@ -35,10 +35,11 @@ namespace
     // juce::Random's generator: the 48-bit linear congruential step x -> 0x5deece66d x + 11, and
     // its nextFloat (the top 32 of the 48 bits over 2^32, kept below 1).
     constexpr juce::uint64 randomMask = 0xffffffffffffULL;
+    constexpr juce::uint64 randomMultiplier = 0x5deece66dULL, randomIncrement = 11;
 
     inline juce::uint64 nextSeed (juce::uint64 seed) noexcept
     {
-        return (seed * 0x5deece66dULL + 11) & randomMask;
+        return (seed * randomMultiplier + randomIncrement) & randomMask;
     }
 
     inline float floatFromSeed (juce::uint64 seed) noexcept
@@ -131,24 +132,23 @@ void BiteStage::skipSamples (juce::int64 numSamples) noexcept
 {
     // juce::Random is the 48-bit linear congruential generator x -> a x + c (mod 2^48), one step
     // per draw and two draws per sample. n steps compose to x -> A x + C, built by squaring.
-    constexpr juce::uint64 mask = 0xffffffffffffULL;
-    juce::uint64 stepMultiplier = 0x5deece66dULL, stepIncrement = 11;
+    juce::uint64 stepMultiplier = randomMultiplier, stepIncrement = randomIncrement;
     juce::uint64 multiplier = 1, increment = 0;
 
     for (auto steps = (juce::uint64) juce::jmax ((juce::int64) 0, numSamples) * 2; steps != 0; steps >>= 1)
     {
         if ((steps & 1) != 0)
         {
-            multiplier = (multiplier * stepMultiplier) & mask;
-            increment = (increment * stepMultiplier + stepIncrement) & mask;
+            multiplier = (multiplier * stepMultiplier) & randomMask;
+            increment = (increment * stepMultiplier + stepIncrement) & randomMask;
         }
 
-        stepIncrement = (stepIncrement * (stepMultiplier + 1)) & mask;
-        stepMultiplier = (stepMultiplier * stepMultiplier) & mask;
+        stepIncrement = (stepIncrement * (stepMultiplier + 1)) & randomMask;
+        stepMultiplier = (stepMultiplier * stepMultiplier) & randomMask;
     }
 
     const auto seed = (juce::uint64) generator.getSeed();
-    generator.setSeed ((juce::int64) ((multiplier * seed + increment) & mask));
+    generator.setSeed ((juce::int64) ((multiplier * seed + increment) & randomMask));
 }
 
 bool BiteStage::isAtRest() const noexcept

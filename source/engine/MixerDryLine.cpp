@@ -62,21 +62,7 @@ bool MixerDryLine::mixerLineIsAtRest (float latencyInSamples) const noexcept
 
 MixerDryLine::Interpolation MixerDryLine::interpolationFor (float latencyInSamples) noexcept
 {
-    Interpolation in;
-    const auto delay = juce::jlimit (0.0f, (float) maximumLatency, latencyInSamples);
-    in.delayInt = (int) std::floor (delay);
-    in.delayFrac = delay - (float) in.delayInt;
-
-    // The framework keeps the fractional part above 0.618 where it can, which keeps the
-    // all-pass coefficient small.
-    if (in.delayFrac < 0.618f && in.delayInt >= 1)
-    {
-        in.delayFrac++;
-        in.delayInt--;
-    }
-
-    in.alpha = (1 - in.delayFrac) / (1 + in.delayFrac);
-    return in;
+    return ThiranDelay::forDelay (juce::jlimit (0.0f, (float) maximumLatency, latencyInSamples));
 }
 
 void MixerDryLine::runAllPass (const Interpolation& in, int from, int to, float* const* outputs) noexcept

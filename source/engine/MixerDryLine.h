@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ThiranDelay.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 // Stands in for a juce::dsp::DryWetMixer's dry delay line while a stage leaves its mixer out.
@@ -54,13 +56,10 @@ public:
     bool mixerLineIsAtRest (float latencyInSamples) const noexcept;
 
 private:
-    struct Interpolation
-    {
-        int delayInt = 0;
-        float delayFrac = 0, alpha = 0;
-    };
+    using Interpolation = ThiranDelay;
 
-    // The framework line's setDelay and its Thiran coefficient, step for step.
+    // The framework line's setDelay (with its clamp to the line's length) and its Thiran
+    // coefficient, step for step.
     static Interpolation interpolationFor (float latencyInSamples) noexcept;
 
     void runAllPass (const Interpolation& in, int from, int to, float* const* outputs) noexcept;

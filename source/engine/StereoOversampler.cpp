@@ -1,6 +1,7 @@
 #include "engine/StereoOversampler.h"
 
 #include "engine/SnapToZero.h"
+#include "engine/ThiranDelay.h"
 #include "engine/VectorTanhDispatch.h"
 #include "engine/WideLoops.h"
 
@@ -106,17 +107,9 @@ StereoOversampler::StereoOversampler (size_t factorExponent, bool useIntegerLate
 
     if (state.usesFractionalDelay)
     {
-        auto delayInt = (int) std::floor (fractionalDelay);
-        auto delayFrac = fractionalDelay - (float) delayInt;
-
-        if (delayFrac < 0.618f && delayInt >= 1)
-        {
-            delayFrac++;
-            delayInt--;
-        }
-
-        state.delayAlpha = (1 - delayFrac) / (1 + delayFrac);
-        designsFit = designsFit && delayInt == 0;
+        const auto delay = ThiranDelay::forDelay (fractionalDelay);
+        state.delayAlpha = delay.alpha;
+        designsFit = designsFit && delay.delayInt == 0;
     }
 
    #if VRAK_VECTOR_TANH_SSE2

@@ -40,8 +40,6 @@ public:
     // leaves every state at zero.
     bool isAtRest() const noexcept;
 
-    size_t getOversamplingFactor() const noexcept { return (size_t) 1 << state.numStages; }
-
     // The widest loops the processor can run are used (the default); tests also run the others.
     enum class InstructionSet { sse2, avx2, avx512 };
     void limitInstructionSet (InstructionSet widest) noexcept { instructionSetLimit = widest; }

@@ -32,16 +32,20 @@ bool processorHasAvx2() noexcept
 #endif
 
 #if VRAK_VECTOR_TANH_AVX512
-bool processorHasAvx512() noexcept
+namespace
 {
-    // Read once, long before any audio runs.
-    static const bool cpuHasAvx512 = []
+    // Read once when the library is loaded, like the AVX2 flag: a function-local static would be
+    // guarded by a lock on its first use, in the first audio block.
+    const bool cpuHasAvx512 = []
     {
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512dq") != 0
             && __builtin_cpu_supports ("avx512vl") != 0;
     }();
+}
 
+bool processorHasAvx512() noexcept
+{
     return cpuHasAvx512;
 }
 #endif

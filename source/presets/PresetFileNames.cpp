@@ -43,6 +43,20 @@ bool PresetFileNames::isPresetFileName (const juce::String& fileName)
     return fileName.matchesWildcard (wildcardPattern, true);
 }
 
+juce::Array<juce::File> PresetFileNames::presetFilesIn (const juce::File& folder)
+{
+    juce::Array<juce::File> found;
+
+    if (! folder.isDirectory())
+        return found;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        if (isPresetFileName (file.getFileName()))
+            found.add (file);
+
+    return found;
+}
+
 juce::String PresetFileNames::presetNameOf (const juce::File& file)
 {
     const auto stem = file.getFileNameWithoutExtension();

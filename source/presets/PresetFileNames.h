@@ -16,6 +16,10 @@ namespace PresetFileNames
     // True when the name ends in the preset extension, in any letter case.
     bool isPresetFileName (const juce::String& fileName);
 
+    // Preset files directly inside a folder: no recursion, hidden files included, symbolic
+    // links followed. The extension matches in any letter case on every platform.
+    juce::Array<juce::File> presetFilesIn (const juce::File& folder);
+
     // The preset name a file stands for: its name without the extension (the whole name when
     // that would leave nothing, as for a file called only ".VrakPreset").
     juce::String presetNameOf (const juce::File& file);

@@ -8,22 +8,6 @@
 
 namespace
 {
-    // Preset files directly inside a folder: no recursion, hidden files included, symbolic
-    // links followed. The extension matches in any letter case on every platform.
-    juce::Array<juce::File> presetFilesIn (const juce::File& folder)
-    {
-        juce::Array<juce::File> found;
-
-        if (! folder.isDirectory())
-            return found;
-
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-            if (PresetFileNames::isPresetFileName (file.getFileName()))
-                found.add (file);
-
-        return found;
-    }
-
     bool listsFileName (const juce::Array<juce::File>& files, const juce::String& fileName)
     {
         return std::any_of (files.begin(), files.end(),
@@ -91,13 +75,13 @@ void PresetLibrary::restoreDefaultPreset()
 //==============================================================================
 void PresetLibrary::rebuildPresetList()
 {
-    presetFiles = presetFilesIn (folders.shared);
+    presetFiles = PresetFileNames::presetFilesIn (folders.shared);
 
     const auto userFolder = folders.createUserFolder();
 
     // Exact, case-sensitive file names: a user file is hidden only by a file of exactly the same
     // name listed before it (from the shared folder or earlier in the user folder).
-    for (const auto& file : presetFilesIn (userFolder))
+    for (const auto& file : PresetFileNames::presetFilesIn (userFolder))
         if (! listsFileName (presetFiles, file.getFileName()))
             presetFiles.add (file);
 

@@ -85,14 +85,6 @@ namespace
         return nul != nullptr ? (size_t) (nul - text) : length;
     }
 
-    bool isXmlCharacter (juce::uint32 c)
-    {
-        return c == 0x9 || c == 0xa || c == 0xd
-            || (c >= 0x20 && c <= 0xd7ff)
-            || (c >= 0xe000 && c <= 0xfffd)
-            || (c >= 0x10000 && c <= 0x10ffff);
-    }
-
     struct CharacterReference
     {
         size_t length = 0; // 0: no complete reference here
@@ -156,6 +148,14 @@ namespace
 
         return XML_Parse (parser.get(), text, (int) length, XML_TRUE) == XML_STATUS_OK;
     }
+}
+
+bool isXmlCharacter (juce::uint32 c) noexcept
+{
+    return c == 0x9 || c == 0xa || c == 0xd
+        || (c >= 0x20 && c <= 0xd7ff)
+        || (c >= 0xe000 && c <= 0xfffd)
+        || (c >= 0x10000 && c <= 0x10ffff);
 }
 
 bool isAcceptableStateText (const char* text, size_t length)

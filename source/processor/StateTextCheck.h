@@ -23,6 +23,10 @@ constexpr int maximumStateNesting = 64;
 
 bool isAcceptableStateText (const char* text, size_t length);
 
+// True for the characters XML 1.0 can hold (as text or as a character reference): tab, line
+// ends, and everything from U+0020 up but surrogate halves, U+FFFE and U+FFFF.
+bool isXmlCharacter (juce::uint32 c) noexcept;
+
 // The state text as it is checked and parsed: the text before the first NUL byte, without the
 // character references (in character data and attribute values) to characters XML 1.0 cannot
 // hold: most control characters, surrogate halves, U+FFFE, U+FFFF. The framework's XML writer

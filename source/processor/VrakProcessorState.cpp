@@ -68,8 +68,8 @@ namespace
 
     // The framework's XML writer writes every character as it is or as a character reference,
     // but XML 1.0 has no way to write control characters other than tab and line ends, surrogate
-    // halves or U+FFFE and U+FFFF, so the state text check would refuse the saved state. A preset
-    // name is written without them.
+    // halves or U+FFFE and U+FFFF: a reference to one makes the text ill-formed for other readers.
+    // A preset name is written without them.
     juce::String withXmlCharactersOnly (const juce::String& text)
     {
         juce::String result;
@@ -77,13 +77,10 @@ namespace
 
         for (auto p = text.getCharPointer(); ! p.isEmpty();)
         {
-            const auto c = (juce::uint32) p.getAndAdvance();
-            const bool allowed = c == 0x9 || c == 0xa || c == 0xd
-                              || (c >= 0x20 && c <= 0xd7ff)
-                              || (c >= 0xe000 && c <= 0xfffd)
-                              || (c >= 0x10000 && c <= 0x10ffff);
-            if (allowed)
-                result += (juce::juce_wchar) c;
+            const auto c = p.getAndAdvance();
+
+            if (isXmlCharacter ((juce::uint32) c))
+                result += c;
         }
 
         return result;

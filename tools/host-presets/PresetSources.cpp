@@ -24,11 +24,8 @@ juce::Result PresetSources::read (const juce::File& folder, std::vector<PresetSo
     if (! folder.isDirectory())
         return juce::Result::fail ("no such folder: " + folder.getFullPathName());
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+    for (const auto& file : PresetFileNames::presetFilesIn (folder))
     {
-        if (! PresetFileNames::isPresetFileName (file.getFileName()))
-            continue;
-
         PresetSource preset { PresetFileNames::presetNameOf (file), {} };
 
         if (! file.loadFileAsData (preset.state))

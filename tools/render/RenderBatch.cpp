@@ -65,7 +65,6 @@ RenderBatch::Result RenderBatch::render (const std::vector<Job>& jobs, const Set
         {
             const auto& job = jobs[index];
             auto& outcome = result.outcomes[index];
-            outcome.started = true;
 
             auto reader = OfflineRender::openInput (formats, job.input, outcome.result.error);
 

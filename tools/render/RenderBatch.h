@@ -23,7 +23,6 @@ namespace RenderBatch
     {
         RenderResult result;
         double sampleRate = 0.0;
-        bool started = false;
     };
 
     struct Settings
