@@ -54,8 +54,7 @@ VrakEditorContent::AttachedHorizontalSlider::~AttachedHorizontalSlider()
 
 int VrakEditorContent::AttachedHorizontalSlider::frequencyAt (int position)
 {
-    constexpr int frequencies[] { 80, 120, 160 };
-    return frequencies[position];
+    return SubClean::frequenciesHz[(std::size_t) position];
 }
 
 void VrakEditorContent::AttachedHorizontalSlider::resized()

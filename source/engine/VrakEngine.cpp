@@ -6,7 +6,7 @@
 
 namespace
 {
-    constexpr float initialCrossoverHz = 120.0f;
+    constexpr float initialCrossoverHz = SubClean::frequencyForStep (SubClean::defaultStep);
     constexpr int scratchChannels = 4; // 0-1: low band, 2-3: high band
 }
 
@@ -19,13 +19,7 @@ VrakEngine::VrakEngine()
 
 float VrakEngine::crossoverFrequencyForIndex (int index) noexcept
 {
-    switch (index)
-    {
-        case 0: return 80.0f;
-        case 1: return 120.0f;
-        case 2: return 160.0f;
-        default: return 0.0f;
-    }
+    return SubClean::frequencyForStep (index);
 }
 
 void VrakEngine::setCrossoverFrequency (float frequencyHz)

@@ -2,6 +2,7 @@
 
 #include "engine/DistortionChain.h"
 #include "engine/StereoLinkwitzRileyFilter.h"
+#include "engine/SubCleanFrequencies.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -28,7 +29,8 @@ public:
     // the signal state was cleared so that the following blocks start clean again.
     int getNonFiniteRecoveryCount() const noexcept { return nonFiniteRecoveryCount; }
 
-    // Sub Clean: index 0, 1, 2 select 80, 120, 160 Hz; other indices leave the cut-off alone.
+    // Sub Clean: index 0, 1, 2 select the steps of SubClean::frequenciesHz; other indices leave
+    // the cut-off alone.
     static float crossoverFrequencyForIndex (int index) noexcept;
     void setCrossoverFrequency (float frequencyHz);
 

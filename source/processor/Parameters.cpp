@@ -1,5 +1,7 @@
 #include "processor/Parameters.h"
 
+#include "engine/SubCleanFrequencies.h"
+
 namespace
 {
     constexpr int versionHint = 1;
@@ -73,9 +75,10 @@ MultiBandParameters addMultiBandParameters (juce::AudioProcessorParameterGroup& 
     p.distortionOversampler = addChoice ("distortionOversampler", "Oversampling", ParameterChoices::oversamplers, 1, group, internalSettings);
 
     // Three steps (0, 1, 2) on a float range; deliberately not marked discrete.
-    juce::NormalisableRange<float> bandRange (0.0f, 2.0f, 1.0f, 1.0f, false);
+    juce::NormalisableRange<float> bandRange (0.0f, (float) SubClean::lastStep, 1.0f, 1.0f, false);
     p.multiBandFreq = place (std::make_unique<FloatParameter> (juce::ParameterID { "multiBandFreq", versionHint },
-                                                               "Sub Clean", bandRange, 1.0f, makeFloatAttributes ("")),
+                                                               "Sub Clean", bandRange, (float) SubClean::defaultStep,
+                                                               makeFloatAttributes ("")),
                              published, group, internalSettings);
     return p;
 }
