@@ -2,8 +2,8 @@
 
 namespace
 {
-    // The same version string the saved state carries.
-    constexpr const char* productVersion = "1.0.0";
+    // The project's version (from CMake), the same string the saved state carries.
+    constexpr const char* productVersion = JucePlugin_VersionString;
 
     // The people and the project whose work ships inside the plug-in: the authors of the two
     // embedded fonts and the framework it is built on.

@@ -5,7 +5,7 @@
 
 // The state block: the framework's XML container holding
 // <VRAK><state>…PARAM…</state><InformationGroups><Group name="Information">
-//   <Parameter id="presetName" value="…"/><Parameter id="version" value="1.0.0"/>
+//   <Parameter id="presetName" value="…"/><Parameter id="version" value="<the project's version>"/>
 // </Group></InformationGroups></VRAK>
 namespace StateIds
 {
@@ -17,7 +17,7 @@ namespace StateIds
     static const juce::Identifier id { "id" };
     static const juce::Identifier value { "value" };
     static const juce::Identifier name { "name" };
-    static const char* const version = "1.0.0";
+    static const char* const version = JucePlugin_VersionString;
 }
 
 namespace

@@ -80,7 +80,7 @@ TEST (State, BlockBytesForTheDefaults)
         "</state>"
         "<InformationGroups><Group name=\"Information\">"
         "<Parameter id=\"presetName\" value=\"Default Preset\"/>"
-        "<Parameter id=\"version\" value=\"1.0.0\"/>"
+        "<Parameter id=\"version\" value=\"" JucePlugin_VersionString "\"/>"
         "</Group></InformationGroups></VRAK>";
     EXPECT_EQ (xmlText (block), expected);
 }
