@@ -38,11 +38,6 @@ public:
     // Seeds the jitter generator (tests compare stages started from the same seed).
     void setRandomSeed (juce::int64 seed) noexcept { generator.setSeed (seed); }
 
-    // The frequency derived from the Bite amount. It is kept for reference only: the copy's
-    // tone is set by the fixed high-pass, and changing the frequency never touches filter state.
-    void setBiteFrequency (int hz) noexcept { biteFrequency = hz; }
-    int getBiteFrequency() const noexcept { return biteFrequency; }
-
     float getWetMixProportion() const noexcept { return wetShare; }
     float getBaseDelay() const noexcept { return baseDelay; }
     float getJitterDepth() const noexcept { return jitterDepth; }
@@ -64,7 +59,6 @@ private:
     void writeToRing (const float* left, const float* right, size_t numSamples) noexcept;
 
     juce::Random generator;
-    int biteFrequency = 3500;
     int sampleRate = 0;
     float baseDelay = 0.0f;
     float jitterDepth = 0.0f;

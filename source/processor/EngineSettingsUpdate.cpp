@@ -7,12 +7,6 @@ namespace
     {
         return juce::Decibels::decibelsToGain (dB);
     }
-
-    // Bite frequency in whole hertz: 3500 Hz at 0 %, 18000 Hz at 50 %.
-    int biteFrequencyForMix (float biteMixPercent) noexcept
-    {
-        return (int) (3500.0f + biteMixPercent * 14500.0f / 50.0f);
-    }
 }
 
 void VrakProcessor::prepareAgainForOversamplingChange()
@@ -53,12 +47,9 @@ void VrakProcessor::updateEngineSettings()
     // 2. Stereo.
     chain.getStereoWidener().setWetMixProportion (mb.stereoMix->get() / 100.0f);
 
-    // 3-4. Bite: its derived frequency, then its share.
-    const auto biteMix = mb.biteMix->get();
-    if (const auto biteFrequency = biteFrequencyForMix (biteMix); biteFrequency != chain.getBiteStage().getBiteFrequency())
-        chain.getBiteStage().setBiteFrequency (biteFrequency);
-
-    chain.getBiteStage().setWetMixProportion (biteMix / 100.0f);
+    // 3. Bite: its share. (The copy's tone is set by its fixed high-pass alone, so no frequency
+    // is derived from the amount.)
+    chain.getBiteStage().setWetMixProportion (mb.biteMix->get() / 100.0f);
 
     // 5. Distortion oversampling: a change re-runs the whole prepare sequence, which allocates.
     if (const auto choice = mb.distortionOversampler->getIndex(); choice != chain.oversamplerIndex)

@@ -70,7 +70,6 @@ TEST (SettingsUpdate, ValuesReachTheEngine)
     const auto& weight = chain.getWeightStage();
 
     // Defaults.
-    EXPECT_EQ (chain.getBiteStage().getBiteFrequency(), 3500);
     EXPECT_FLOAT_EQ (chain.getWetMixProportion(), 1.0f);
     EXPECT_FLOAT_EQ (chain.getInputGain(), 1.0f);
     EXPECT_FLOAT_EQ (weight.getInputGain(), 1.0f) << "weightInGain 0 dB";
@@ -94,7 +93,6 @@ TEST (SettingsUpdate, ValuesReachTheEngine)
     fixture.process (buffer);
     EXPECT_FALSE (p.isUpdatePending());
 
-    EXPECT_EQ (chain.getBiteStage().getBiteFrequency(), 9300) << "3500 + 20 * 14500 / 50";
     EXPECT_FLOAT_EQ (chain.getBiteStage().getWetMixProportion(), 0.2f);
     EXPECT_FLOAT_EQ (chain.getStereoWidener().getWetMixProportion(), 0.35f);
     EXPECT_FLOAT_EQ (chain.getWetMixProportion(), 0.5f);
@@ -106,7 +104,7 @@ TEST (SettingsUpdate, ValuesReachTheEngine)
     PreparedProcessor::set (*mb.biteMix, 50.0f);
     PreparedProcessor::set (*mb.multiBandFreq, 1.0f);
     fixture.process (buffer);
-    EXPECT_EQ (chain.getBiteStage().getBiteFrequency(), 18000);
+    EXPECT_FLOAT_EQ (chain.getBiteStage().getWetMixProportion(), 0.5f);
     EXPECT_FLOAT_EQ (p.engine.getCrossoverFrequency(), 120.0f);
 
     // Internal settings: not published, so applied by a direct update.
