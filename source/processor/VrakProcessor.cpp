@@ -82,15 +82,9 @@ void VrakProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     const auto channels = (size_t) juce::jmin (numChannels, buffer.getNumChannels());
     juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), channels, (size_t) buffer.getNumSamples());
 
-    // Some hosts send blocks longer than the size they announced; the scratch buffer and the
-    // oversamplers are sized for the announced one, so such blocks are processed in slices.
-    const auto maximum = (size_t) engine.getMaximumBlockSize();
-
-    for (size_t start = 0; start < block.getNumSamples(); start += maximum)
-    {
-        auto slice = block.getSubBlock (start, juce::jmin (maximum, block.getNumSamples() - start));
-        engine.processEngine (juce::dsp::ProcessContextReplacing<float> (slice));
-    }
+    // Some hosts send blocks longer than the size they announced: the engine processes those
+    // in slices of the prepared size.
+    engine.processEngine (juce::dsp::ProcessContextReplacing<float> (block));
 }
 
 bool VrakProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
