@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache git
     juce-modules-source lv2-dev libjack-jackd2-dev libexpat1-dev
-    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
     clang libclang-rt-14-dev
     fonts-dejavu-core xvfb xauth
 )

@@ -4,18 +4,7 @@ namespace
 {
     juce::RangedAudioParameter* parameterFor (VrakProcessor& processor, RenderControls::Index index)
     {
-        switch (index)
-        {
-            case RenderControls::stereo:   return processor.multiBandParameters.stereoMix;
-            case RenderControls::drive:    return processor.multiBandParameters.distortionInGain;
-            case RenderControls::bite:     return processor.multiBandParameters.biteMix;
-            case RenderControls::mix:      return processor.multiBandParameters.distortionMix;
-            case RenderControls::subClean: return processor.multiBandParameters.multiBandFreq;
-            case RenderControls::weight:   return processor.weightParameters.weightInGain;
-            case RenderControls::count:    break;
-        }
-
-        return nullptr;
+        return processor.parameters.getParameter (RenderControls::all()[(size_t) index].parameterId);
     }
 
     // The name a restore can never produce: it is how a refused preset is told apart from an

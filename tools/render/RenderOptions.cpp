@@ -1,5 +1,9 @@
 #include "RenderOptions.h"
 
+#include "processor/Parameters.h"
+
+#include <CLI/CLI.hpp>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -7,16 +11,52 @@
 
 namespace RenderControls
 {
+    namespace
+    {
+        Control controlFor (const juce::RangedAudioParameter& parameter)
+        {
+            const auto name = parameter.getName (100);
+            const auto& range = parameter.getNormalisableRange();
+            Control control { parameter.getParameterID(), name,
+                              "--" + name.toLowerCase().replaceCharacter (' ', '-'), parameter.getLabel(),
+                              range.start, range.end, parameter.convertFrom0to1 (parameter.getDefaultValue()) };
+
+            // Sub Clean stores a step; the option takes the crossover in hertz.
+            if (control.parameterId == "multiBandFreq")
+            {
+                control.unit = "Hz";
+                control.minimum = SubClean::frequencyForStep (0);
+                control.maximum = SubClean::frequencyForStep (SubClean::lastStep);
+                control.defaultValue = SubClean::frequencyForStep ((int) control.defaultValue);
+            }
+
+            return control;
+        }
+
+        std::array<Control, count> readPublishedControls()
+        {
+            // The same groups the processor builds; internal settings are not offered.
+            juce::AudioProcessorParameterGroup multiBand ("multiband", "Multi Band", "|"), weight ("weight", "Weight", "|");
+            InternalSettings internalSettings;
+            addMultiBandParameters (multiBand, internalSettings);
+            addWeightParameters (weight, internalSettings);
+
+            std::array<Control, count> controls;
+            size_t found = 0;
+
+            for (const auto* group : { &multiBand, &weight })
+                for (auto* parameter : group->getParameters (true))
+                    if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && found < controls.size())
+                        controls[found++] = controlFor (*ranged);
+
+            jassert (found == controls.size()); // RenderControls::Index names every published parameter
+            return controls;
+        }
+    }
+
     const std::array<Control, count>& all()
     {
-        static const std::array<Control, count> controls { {
-            { "stereoMix",        "Stereo",    "--stereo",    "%",  0.0f,   50.0f,  0.0f },
-            { "distortionInGain", "Drive",     "--drive",     "dB", 0.0f,   40.0f,  0.0f },
-            { "biteMix",          "Bite",      "--bite",      "%",  0.0f,   50.0f,  0.0f },
-            { "distortionMix",    "Mix",       "--mix",       "%",  0.0f,   100.0f, 100.0f },
-            { "multiBandFreq",    "Sub Clean", "--sub-clean", "Hz", 80.0f,  160.0f, 120.0f },
-            { "weightInGain",     "Weight",    "--weight",    "dB", 0.0f,   20.0f,  0.0f },
-        } };
+        static const auto controls = readPublishedControls();
         return controls;
     }
 }
@@ -46,6 +86,17 @@ namespace
         return value;
     }
 
+    // "80, 120 or 160": Sub Clean's crossover steps in hertz.
+    juce::String subCleanChoices()
+    {
+        juce::StringArray hertz;
+
+        for (const auto frequency : RenderControls::subCleanHz)
+            hertz.add (juce::String (frequency));
+
+        return hertz.joinIntoString (", ", 0, hertz.size() - 1) + " or " + hertz[hertz.size() - 1];
+    }
+
     bool sameFile (const juce::File& a, const juce::File& b)
     {
         if (a == b)
@@ -56,19 +107,6 @@ namespace
                                                              b.getFullPathName().toStdString(), error);
         return ! error && equivalent;
     }
-
-    std::optional<int> controlForFlag (const juce::String& flag)
-    {
-        for (int i = 0; i < RenderControls::count; ++i)
-            if (flag == RenderControls::all()[(size_t) i].flag)
-                return i;
-
-        return std::nullopt;
-    }
-
-    // Options that take a value, besides the controls.
-    const juce::StringArray valueOptions { "-o", "--output", "--preset", "--block-size", "--plot", "--jobs" };
-    const juce::StringArray switchOptions { "-h", "--help", "--float", "-q", "--quiet" };
 }
 
 std::optional<float> parseControlValue (RenderControls::Index index, const juce::String& text,
@@ -88,7 +126,7 @@ std::optional<float> parseControlValue (RenderControls::Index index, const juce:
 
     if (index == RenderControls::subClean)
     {
-        const auto accepted = "takes 80, 120 or 160 (Hz), or the step 0, 1 or 2";
+        const auto accepted = "takes " + subCleanChoices() + " (Hz), or the step 0, 1 or 2";
 
         if (! value.has_value())
         {
@@ -129,156 +167,192 @@ juce::File RenderOptions::outputFileFor (const juce::File& input) const
     return output;
 }
 
+namespace
+{
+    // The command line's options as CLI11 reads them: each value as the user typed it, checked
+    // afterwards so that every error names the option and says what it takes.
+    struct CommandLine
+    {
+        CLI::App app { "vrak-render" };
+        std::vector<std::string> inputs;
+        std::array<std::string, RenderControls::count> controlTexts;
+        std::array<CLI::Option*, RenderControls::count> controlOptions {};
+        std::string output, preset, plot, blockSize, jobs;
+        CLI::Option *outputOption, *presetOption, *plotOption, *blockSizeOption, *jobsOption;
+        bool help = false, floatOutput = false, quiet = false;
+
+        CommandLine()
+        {
+            app.set_help_flag(); // the program prints its own help text
+            app.allow_extras();  // unknown options are reported below, by name
+
+            for (size_t i = 0; i < controlTexts.size(); ++i)
+                controlOptions[i] = app.add_option (RenderControls::all()[i].flag.toStdString(), controlTexts[i]);
+
+            outputOption = app.add_option ("-o,--output", output);
+            presetOption = app.add_option ("--preset", preset);
+            blockSizeOption = app.add_option ("--block-size", blockSize);
+            plotOption = app.add_option ("--plot", plot);
+            jobsOption = app.add_option ("--jobs", jobs);
+
+            for (auto* option : { app.add_flag ("-h,--help", help), app.add_flag ("--float", floatOutput),
+                                  app.add_flag ("-q,--quiet", quiet) })
+                option->disable_flag_override(); // "--float=yes" is an error, not a switch
+
+            app.add_option ("inputs", inputs);
+        }
+
+        // CLI11's message for a option given twice, without a value, or with one it takes none.
+        juce::String describe (const CLI::ArgumentMismatch& mismatch) const
+        {
+            const juce::String message (mismatch.what());
+
+            for (const auto* option : app.get_options())
+            {
+                const juce::String name (option->get_name());
+
+                if (message.startsWith (name + ":"))
+                    return message.contains ("At Most") ? name + " is given more than once" : name + " needs a value";
+
+                if (message.startsWith (name.trimCharactersAtStart ("-") + " was given a disallowed flag override"))
+                    return name + " takes no value";
+            }
+
+            return message.upToFirstOccurrenceOf ("\n", false, false);
+        }
+    };
+
+    std::optional<int> wholeNumber (const std::string& text, int minimum, int maximum)
+    {
+        const auto number = parseNumber (juce::String (text));
+
+        if (! number.has_value() || *number != std::floor (*number) || *number < minimum || *number > maximum)
+            return std::nullopt;
+
+        return (int) *number;
+    }
+}
+
 RenderOptionsParse parseRenderOptions (const juce::StringArray& arguments)
 {
     RenderOptionsParse result;
     auto& options = result.options;
     auto& error = result.error;
 
-    juce::String outputText, blockSizeText;
-    juce::StringArray seen;
-    bool optionsEnded = false;
+    CommandLine line;
 
-    for (int i = 0; i < arguments.size(); ++i)
+    try
     {
-        const auto& argument = arguments[i];
+        // CLI11 takes the arguments last to first.
+        std::vector<std::string> reversed;
 
-        if (optionsEnded || ! argument.startsWith ("-") || argument == "-")
+        for (int i = arguments.size(); --i >= 0;)
+            reversed.push_back (arguments[i].toStdString());
+
+        line.app.parse (reversed);
+    }
+    catch (const CLI::ArgumentMismatch& mismatch)
+    {
+        error = line.describe (mismatch);
+        return result;
+    }
+    catch (const CLI::ParseError& parseError)
+    {
+        error = juce::String (parseError.what()).upToFirstOccurrenceOf ("\n", false, false);
+        return result;
+    }
+
+    for (const auto& extra : line.app.remaining())
+    {
+        if (extra != "--")
         {
-            if (argument.isEmpty())
-            {
-                error = "empty input file name";
-                return result;
-            }
-
-            options.inputs.add (juce::File::getCurrentWorkingDirectory().getChildFile (argument));
-            continue;
-        }
-
-        if (argument == "--")
-        {
-            optionsEnded = true;
-            continue;
-        }
-
-        // --flag=value is the same as --flag value.
-        auto flag = argument;
-        std::optional<juce::String> value;
-
-        if (argument.startsWith ("--") && argument.containsChar ('='))
-        {
-            flag = argument.upToFirstOccurrenceOf ("=", false, false);
-            value = argument.fromFirstOccurrenceOf ("=", false, false);
-        }
-
-        const auto control = controlForFlag (flag);
-        const bool takesValue = control.has_value() || valueOptions.contains (flag);
-
-        if (! takesValue && ! switchOptions.contains (flag))
-        {
-            error = "unknown option " + flag + " (see --help)";
+            error = "unknown option " + juce::String (extra).upToFirstOccurrenceOf ("=", false, false) + " (see --help)";
             return result;
-        }
-
-        if (! takesValue)
-        {
-            if (value.has_value())
-            {
-                error = flag + " takes no value";
-                return result;
-            }
-
-            if (flag == "-h" || flag == "--help")
-                options.showHelp = true;
-            else if (flag == "--float")
-                options.sampleFormat = OutputSampleFormat::float32;
-            else
-                options.quiet = true;
-
-            continue;
-        }
-
-        if (! value.has_value())
-        {
-            if (i + 1 >= arguments.size())
-            {
-                error = flag + " needs a value";
-                return result;
-            }
-
-            value = arguments[++i];
-        }
-
-        const auto canonical = flag == "--output" ? juce::String ("-o") : flag;
-
-        if (seen.contains (canonical))
-        {
-            error = flag + " is given more than once";
-            return result;
-        }
-
-        seen.add (canonical);
-
-        if (control.has_value())
-        {
-            const auto parsed = parseControlValue ((RenderControls::Index) *control, *value, error);
-
-            if (! parsed.has_value())
-                return result;
-
-            options.controls[(size_t) *control] = *parsed;
-        }
-        else if (value->isEmpty())
-        {
-            error = flag + " needs a value";
-            return result;
-        }
-        else if (canonical == "-o")
-        {
-            outputText = *value;
-        }
-        else if (flag == "--preset")
-        {
-            options.preset = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
-        }
-        else if (flag == "--plot")
-        {
-            if (! value->endsWithIgnoreCase (".png"))
-            {
-                error = "--plot " + *value + ": the plot is a PNG image; name it *.png";
-                return result;
-            }
-
-            options.plot = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
-        }
-        else if (flag == "--block-size")
-        {
-            const auto number = parseNumber (*value);
-
-            if (! number.has_value() || *number != std::floor (*number)
-                || *number < minimumRenderBlockSize || *number > maximumRenderBlockSize)
-            {
-                error = "--block-size " + *value + ": takes a whole number of samples from "
-                      + juce::String (minimumRenderBlockSize) + " to " + juce::String (maximumRenderBlockSize);
-                return result;
-            }
-
-            options.blockSize = (int) *number;
-        }
-        else if (flag == "--jobs")
-        {
-            const auto number = parseNumber (*value);
-
-            if (! number.has_value() || *number != std::floor (*number) || *number < 1 || *number > maximumRenderJobs)
-            {
-                error = "--jobs " + *value + ": takes a whole number of files to render at once, from 1 to "
-                      + juce::String (maximumRenderJobs);
-                return result;
-            }
-
-            options.jobs = (int) *number;
         }
     }
+
+    for (const auto& input : line.inputs)
+    {
+        if (input.empty())
+        {
+            error = "empty input file name";
+            return result;
+        }
+
+        options.inputs.add (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (input)));
+    }
+
+    options.showHelp = line.help;
+    options.quiet = line.quiet;
+
+    if (line.floatOutput)
+        options.sampleFormat = OutputSampleFormat::float32;
+
+    for (size_t i = 0; i < line.controlOptions.size(); ++i)
+    {
+        if (line.controlOptions[i]->count() == 0)
+            continue;
+
+        const auto parsed = parseControlValue ((RenderControls::Index) i, juce::String (line.controlTexts[i]), error);
+
+        if (! parsed.has_value())
+            return result;
+
+        options.controls[i] = *parsed;
+    }
+
+    for (const auto* option : { line.outputOption, line.presetOption, line.plotOption, line.blockSizeOption, line.jobsOption })
+    {
+        if (option->count() > 0 && option->as<std::string>().empty())
+        {
+            error = juce::String (option->get_name()) + " needs a value";
+            return result;
+        }
+    }
+
+    if (line.presetOption->count() > 0)
+        options.preset = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (line.preset));
+
+    if (line.plotOption->count() > 0)
+    {
+        if (! juce::String (line.plot).endsWithIgnoreCase (".png"))
+        {
+            error = "--plot " + juce::String (line.plot) + ": the plot is a PNG image; name it *.png";
+            return result;
+        }
+
+        options.plot = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (line.plot));
+    }
+
+    if (line.blockSizeOption->count() > 0)
+    {
+        const auto blockSize = wholeNumber (line.blockSize, minimumRenderBlockSize, maximumRenderBlockSize);
+
+        if (! blockSize.has_value())
+        {
+            error = "--block-size " + juce::String (line.blockSize) + ": takes a whole number of samples from "
+                  + juce::String (minimumRenderBlockSize) + " to " + juce::String (maximumRenderBlockSize);
+            return result;
+        }
+
+        options.blockSize = *blockSize;
+    }
+
+    if (line.jobsOption->count() > 0)
+    {
+        const auto jobs = wholeNumber (line.jobs, 1, maximumRenderJobs);
+
+        if (! jobs.has_value())
+        {
+            error = "--jobs " + juce::String (line.jobs) + ": takes a whole number of files to render at once, from 1 to "
+                  + juce::String (maximumRenderJobs);
+            return result;
+        }
+
+        options.jobs = *jobs;
+    }
+
+    const juce::String outputText (line.output);
 
     if (options.showHelp)
         return result;
@@ -385,10 +459,10 @@ juce::String renderHelpText()
         juce::String usage (control.flag);
         juce::String range;
 
-        if (juce::String (control.parameterId) == "multiBandFreq")
+        if (control.parameterId == "multiBandFreq")
         {
             usage << " HZ";
-            range << "80, 120 or 160 Hz, or the step 0, 1, 2 (default 120)";
+            range << subCleanChoices() << " Hz, or the step 0, 1, 2 (default " << formatNumber (control.defaultValue) << ")";
         }
         else
         {

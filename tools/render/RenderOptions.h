@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SubCleanFrequencies.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -13,19 +15,20 @@ namespace RenderControls
 
     struct Control
     {
-        const char* parameterId;  // the processor's parameter ID
-        const char* displayName;  // the name the host shows
-        const char* flag;         // the command-line option
-        const char* unit;         // the unit the option takes: "%", "dB" or "Hz"
+        juce::String parameterId;  // the processor's parameter ID
+        juce::String displayName;  // the name the host shows
+        juce::String flag;         // the command-line option: "--" and the name in lower case
+        juce::String unit;         // the unit the option takes: "%", "dB" or "Hz"
         float minimum, maximum, defaultValue; // in the option's unit
     };
 
-    // In the order the host lists the parameters. Sub Clean is offered in hertz (80, 120, 160)
-    // although the parameter itself stores the step 0, 1 or 2.
+    // Read once from the processor's own parameter layout, in the order the host lists the
+    // published parameters. Sub Clean is offered in hertz (80, 120, 160) although the parameter
+    // itself stores the step 0, 1 or 2.
     const std::array<Control, count>& all();
 
     // The crossover steps of Sub Clean.
-    constexpr std::array<int, 3> subCleanHz { 80, 120, 160 };
+    inline constexpr const auto& subCleanHz = SubClean::frequenciesHz;
 }
 
 enum class OutputSampleFormat { pcm24, float32 };
@@ -62,8 +65,9 @@ inline constexpr int minimumRenderBlockSize = 1;
 inline constexpr int maximumRenderBlockSize = 65536;
 inline constexpr int maximumRenderJobs = 256;
 
-// Reads the command line (without the program name). Checks syntax, values and ranges, and the
-// output rules that need only names and folders: it does not open any audio file.
+// Reads the command line (without the program name) with CLI11. Checks syntax, values and ranges,
+// and the output rules that need only names and folders: it does not open any audio file. Every
+// error is one line naming the option.
 RenderOptionsParse parseRenderOptions (const juce::StringArray& arguments);
 
 // Parses one control value as the user typed it, in the control's unit: "24", "24dB", "80%",
