@@ -1,15 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is needed, builds VRAK, installs the plug-ins and the factory
 # presets for the current user, and renders a short demo so you can hear what it does.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-# Let ccache reuse objects across clones of the project in other folders.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-
-scripts/install-deps.sh
-
-build_dir="${VRAK_BUILD_DIR:-build}"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+source "$(dirname "$0")/common.sh"
+configure_release_build
 cmake --build "$build_dir"
 
 artefacts="$build_dir/VRAK_artefacts/Release"

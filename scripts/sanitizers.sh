@@ -2,12 +2,7 @@
 # Runs the unit suites under AddressSanitizer + UndefinedBehaviorSanitizer (leaks included) and the
 # threading tests under ThreadSanitizer. Each sanitizer gets its own build folder and builds only
 # what it runs.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-# Let ccache reuse objects across clones of the project in other folders.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-
-scripts/install-deps.sh
+source "$(dirname "$0")/common.sh"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -3,15 +3,8 @@
 # thousand editor openings while audio runs, heap growth bounded) and a longer run of each fuzzer.
 #   scripts/soak.sh                           the soak tests, then 10 min per fuzzer
 #   SOAK_FUZZ_SECONDS=3600 scripts/soak.sh    an hour per fuzzer
-set -euo pipefail
-cd "$(dirname "$0")/.."
-# Let ccache reuse objects across clones of the project in other folders.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-
-scripts/install-deps.sh
-
-build_dir="${VRAK_BUILD_DIR:-build}"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+source "$(dirname "$0")/common.sh"
+configure_release_build
 cmake --build "$build_dir" --target vrak_soak_tests
 # A soak takes as long as the machine needs; the limit only stops one that hangs.
 ctest --test-dir "$build_dir" --output-on-failure -L soak --timeout 7200
