@@ -57,6 +57,9 @@ juce::String OfflineRender::applySettings (VrakProcessor& processor, const juce:
                                               : juce::String ("damaged or not a VRAK preset");
     }
 
+    if (options.seed.has_value())
+        processor.setBiteSeed (*options.seed);
+
     for (int i = 0; i < RenderControls::count; ++i)
     {
         const auto& value = options.controls[(size_t) i];
@@ -147,6 +150,12 @@ std::unique_ptr<juce::AudioFormatReader> OfflineRender::openInput (juce::AudioFo
     if (reader->lengthInSamples < 0)
     {
         error = path + ": damaged (negative length)";
+        return nullptr;
+    }
+
+    if (reader->lengthInSamples == 0)
+    {
+        error = path + ": holds no samples; nothing to render";
         return nullptr;
     }
 

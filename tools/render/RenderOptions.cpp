@@ -67,7 +67,7 @@ namespace
     }
 
     // Options that take a value, besides the controls.
-    const juce::StringArray valueOptions { "-o", "--output", "--preset", "--block-size", "--plot", "--jobs" };
+    const juce::StringArray valueOptions { "-o", "--output", "--preset", "--block-size", "--plot", "--jobs", "--seed" };
     const juce::StringArray switchOptions { "-h", "--help", "--float", "-q", "--quiet" };
 }
 
@@ -278,6 +278,19 @@ RenderOptionsParse parseRenderOptions (const juce::StringArray& arguments)
 
             options.jobs = (int) *number;
         }
+        else if (flag == "--seed")
+        {
+            const auto number = parseNumber (*value);
+
+            if (! number.has_value() || *number != std::floor (*number) || *number < 0
+                || *number > (double) maximumRenderSeed)
+            {
+                error = "--seed " + *value + ": takes a whole number from 0 to " + juce::String (maximumRenderSeed);
+                return result;
+            }
+
+            options.seed = (juce::int64) *number;
+        }
     }
 
     if (options.showHelp)
@@ -410,6 +423,9 @@ juce::String renderHelpText()
          << " (default 512)\n"
             "  --float                write 32-bit float WAV (default: 24-bit PCM, which clips\n"
             "                         above full scale; a warning says when it did)\n"
+            "  --seed N               start Bite's random jitter from N (0 to 2^48 - 1), so that a\n"
+            "                         render with Bite up can be repeated exactly (default: a\n"
+            "                         different jitter on every run)\n"
             "  --plot FILE.png        draw the input and output spectra and waveforms (one input)\n"
             "  --jobs N               render up to N files at the same time (default: one per\n"
             "                         processor core); each is rendered exactly as alone\n"
