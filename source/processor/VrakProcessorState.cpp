@@ -261,7 +261,7 @@ bool VrakProcessor::restoreState (const void* data, int sizeInBytes)
 
     parameters.replaceState (*readState);
 
-    // The engine belongs to the audio thread: instead of updating it here, on the message thread,
+    // The engine belongs to the audio thread: instead of updating it here, on the caller's thread,
     // while a block may be running, the restore raises the flag and the next block (or the next
     // prepareToPlay) applies the restored values before it processes anything.
     parametersChanged = true;
