@@ -192,13 +192,8 @@ bool PresetLibrary::applyPresetFile (const juce::File& file)
     if (! block.has_value())
         return false;
 
-    // A block that the processor accepts replaces the parameter tree's state with a newly parsed
-    // tree; a refused block leaves the very same tree in place. Only an accepted preset takes the
-    // file's name, so a damaged file does not pretend to be loaded.
-    const auto stateBefore = processor.parameters.state;
-    processor.setStateInformation (block->getData(), (int) block->getSize());
-
-    if (processor.parameters.state == stateBefore)
+    // Only an accepted preset takes the file's name, so a damaged file does not pretend to be loaded.
+    if (! processor.restoreState (block->getData(), (int) block->getSize()))
         return false;
 
     processor.changeProgramName (0, PresetFileNames::presetNameOf (file));

@@ -2,6 +2,9 @@
 
 #include "engine/SubCleanFrequencies.h"
 
+#include <atomic>
+#include <cmath>
+
 namespace
 {
     constexpr int versionHint = 1;
@@ -26,6 +29,54 @@ namespace
         return raw;
     }
 
+    // The parameter a range belongs to, known once the parameter exists.
+    struct RangeOwner
+    {
+        std::atomic<juce::AudioParameterFloat*> parameter { nullptr };
+
+        float heldValue (const juce::NormalisableRange<float>& range) const noexcept
+        {
+            auto* owner = parameter.load();
+            return owner != nullptr ? owner->get() : range.start;
+        }
+    };
+
+    // The framework's mapping of `plain`, except that NaN (from a host's automation or from text
+    // such as "nan") maps to the value the parameter holds; the framework's limits let it through.
+    // Infinities are limited to the range's ends like any other value beyond them. Every way into
+    // a float parameter converts through its range: the host's normalised value (setValue), typed
+    // text (getValueForText) and the editor's attachments, which convert the value a listener was
+    // told about.
+    juce::NormalisableRange<float> finiteOnly (juce::NormalisableRange<float> plain, std::shared_ptr<RangeOwner> owner)
+    {
+        juce::NormalisableRange<float> range (
+            plain.start, plain.end,
+            [plain, owner] (float, float, float proportion)
+            { return std::isnan (proportion) ? owner->heldValue (plain) : plain.convertFrom0to1 (proportion); },
+            [plain, owner] (float, float, float value)
+            { return plain.convertTo0to1 (std::isnan (value) ? owner->heldValue (plain) : value); },
+            [plain, owner] (float, float, float value)
+            { return std::isnan (value) ? owner->heldValue (plain) : plain.snapToLegalValue (value); });
+
+        // Read by hosts (the number of steps) and by sliders.
+        range.interval = plain.interval;
+        range.skew = plain.skew;
+        range.symmetricSkew = plain.symmetricSkew;
+        return range;
+    }
+
+    std::unique_ptr<FloatParameter> makeFloat (const juce::String& id, const juce::String& name,
+                                               juce::NormalisableRange<float> plainRange, float defaultValue,
+                                               const juce::String& unitLabel)
+    {
+        auto owner = std::make_shared<RangeOwner>();
+        auto parameter = std::make_unique<FloatParameter> (juce::ParameterID { id, versionHint }, name,
+                                                           finiteOnly (plainRange, owner), defaultValue,
+                                                           makeFloatAttributes (unitLabel));
+        owner->parameter = parameter.get();
+        return parameter;
+    }
+
     juce::AudioParameterFloat* addFloat (const juce::String& id, const juce::String& name,
                                          float start, float end, float skew, float defaultValue,
                                          const juce::String& unitLabel, Visibility visibility,
@@ -33,9 +84,7 @@ namespace
                                          InternalSettings& internalSettings)
     {
         juce::NormalisableRange<float> range (start, end, 0.0f, skew, false);
-        auto parameter = std::make_unique<FloatParameter> (juce::ParameterID { id, versionHint }, name,
-                                                           range, defaultValue, makeFloatAttributes (unitLabel));
-        return place (std::move (parameter), visibility, group, internalSettings);
+        return place (makeFloat (id, name, range, defaultValue, unitLabel), visibility, group, internalSettings);
     }
 
     juce::AudioParameterChoice* addChoice (const juce::String& id, const juce::String& name,
@@ -76,9 +125,7 @@ MultiBandParameters addMultiBandParameters (juce::AudioProcessorParameterGroup& 
 
     // Three steps (0, 1, 2) on a float range; deliberately not marked discrete.
     juce::NormalisableRange<float> bandRange (0.0f, (float) SubClean::lastStep, 1.0f, 1.0f, false);
-    p.multiBandFreq = place (std::make_unique<FloatParameter> (juce::ParameterID { "multiBandFreq", versionHint },
-                                                               "Sub Clean", bandRange, (float) SubClean::defaultStep,
-                                                               makeFloatAttributes ("")),
+    p.multiBandFreq = place (makeFloat ("multiBandFreq", "Sub Clean", bandRange, (float) SubClean::defaultStep, ""),
                              published, group, internalSettings);
     return p;
 }

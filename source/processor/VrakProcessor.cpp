@@ -58,13 +58,27 @@ void VrakProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     engine.prepareEngine ({ sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), (juce::uint32) numChannels });
     engine.resetEngine();
+    restartBiteFromSeed();
     updateEngineSettings();
 }
 
 void VrakProcessor::reset()
 {
     engine.resetEngine();
+    restartBiteFromSeed();
     updateEngineSettings();
+}
+
+void VrakProcessor::setBiteSeed (juce::int64 seed)
+{
+    biteSeed = seed;
+    restartBiteFromSeed();
+}
+
+void VrakProcessor::restartBiteFromSeed()
+{
+    if (biteSeed.has_value())
+        engine.chain.getBiteStage().setRandomSeed (*biteSeed);
 }
 
 void VrakProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -96,12 +110,12 @@ bool VrakProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 //==============================================================================
 const juce::String VrakProcessor::getProgramName (int)
 {
-    return presetName.toString();
+    return presetNameHandOver.get();
 }
 
 void VrakProcessor::changeProgramName (int, const juce::String& newName)
 {
-    presetName = newName;
+    presetNameHandOver.set (newName);
 }
 
 //==============================================================================

@@ -2,10 +2,12 @@
 
 #include "engine/VrakEngine.h"
 #include "processor/Parameters.h"
+#include "processor/PresetNameHandOver.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <optional>
 
 // The plug-in's processor without an editor: buses, parameters, state, the engine and the
 // hand-over flag between the message thread and the audio thread.
@@ -43,8 +45,22 @@ public:
     const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String& newName) override;
 
+    // Both may be called from any thread, also while the audio thread processes blocks.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // The restore behind setStateInformation. Returns false when the block is refused: not a
+    // state block, or one whose parameter values are not all numbers a parameter can hold; nothing
+    // changes then. True when the parameters and the preset name were restored from it.
+    bool restoreState (const void* data, int sizeInBytes);
+
+    //==============================================================================
+    // Bite's jitter generator seeds itself differently in every instance. A seed set here makes a
+    // run replayable: the generator restarts from it now and again on every prepareToPlay and
+    // reset (including the re-preparation an oversampling change causes), so two processors with
+    // the same seed, settings and input give the same samples. Call it while no block is being
+    // processed, before preparing or between blocks on the audio thread.
+    void setBiteSeed (juce::int64 seed);
 
     //==============================================================================
     // Reads every parameter through the pointer structs and writes the engine settings.
@@ -54,6 +70,8 @@ public:
     bool isUpdatePending() const noexcept { return parametersChanged.load(); }
 
     //==============================================================================
+    // The name the editor shows: read and written on the message thread only. Other threads go
+    // through getProgramName and changeProgramName.
     juce::Value presetName;
 
 private:
@@ -69,6 +87,10 @@ public:
 
 private:
     std::atomic<bool> parametersChanged { true };
+    PresetNameHandOver presetNameHandOver { presetName };
+    std::optional<juce::int64> biteSeed;
+
+    void restartBiteFromSeed();
 
     // Re-runs prepareToPlay with the current rate and block size; allocates.
     void prepareAgainForOversamplingChange();

@@ -1,7 +1,10 @@
 #include "processor/StateTextCheck.h"
 #include "processor/VrakProcessor.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 // The state block: the framework's XML container holding
 // <VRAK><state>…PARAM…</state><InformationGroups><Group name="Information">
@@ -94,7 +97,7 @@ void VrakProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     juce::ValueTree nameEntry (StateIds::parameter);
     nameEntry.setProperty (StateIds::id, "presetName", nullptr);
-    nameEntry.setProperty (StateIds::value, withXmlCharactersOnly (presetName.toString()), nullptr);
+    nameEntry.setProperty (StateIds::value, withXmlCharactersOnly (presetNameHandOver.get()), nullptr);
 
     juce::ValueTree versionEntry (StateIds::parameter);
     versionEntry.setProperty (StateIds::id, "version", nullptr);
@@ -115,44 +118,102 @@ void VrakProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 namespace
 {
-    // The framework reads a parameter's value text as a double and adds up the exponent's digits
-    // in an int, which overflows (undefined behaviour) for exponents of ten digits or more. Such an
-    // exponent is replaced by 999, which the framework reads as it means to read any exponent too
-    // large for a double: infinity, or 0 when negative. Every other text stays as it is.
-    juce::String withBoundedExponents (const juce::String& text)
+    // A parameter's value as a state block carries it: decimal text, optionally signed, with an
+    // optional fraction and exponent, and surrounding white space. The value is read only when it
+    // is a number a float parameter can hold; anything else (NaN, infinities, values beyond the
+    // float range, hexadecimal, an empty value, text around the number) makes the block
+    // malformed. The framework's own reader would take NaN and infinities through, read a
+    // leading number and ignore the rest, and add up long exponents in an int that overflows.
+    std::optional<float> readStateValue (const juce::String& text)
     {
-        constexpr int longestExponentDigits = 9;
-        auto result = text;
+        const auto trimmed = text.trim();
+        auto p = trimmed.getCharPointer();
 
-        for (int i = result.indexOfAnyOf ("eE"); i >= 0; i = result.indexOfAnyOf ("eE", i + 1))
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        const auto mantissaStart = p;
+        int digits = 0;
+
+        for (; juce::CharacterFunctions::isDigit (*p); ++p)
+            ++digits;
+
+        if (*p == '.')
+            for (++p; juce::CharacterFunctions::isDigit (*p); ++p)
+                ++digits;
+
+        if (digits == 0)
+            return std::nullopt;
+
+        const auto mantissaEnd = p;
+        bool mantissaIsZero = true;
+
+        for (auto q = mantissaStart; q != mantissaEnd; ++q)
+            mantissaIsZero = mantissaIsZero && (*q == '0' || *q == '.');
+
+        // The exponent's value, capped: beyond this any non-zero mantissa overflows a float or
+        // underflows to zero whatever its digits.
+        constexpr int exponentCap = 100000;
+        int exponent = 0;
+
+        if (*p == 'e' || *p == 'E')
         {
-            auto start = i + 1;
+            ++p;
+            const bool negative = *p == '-';
 
-            if (start < result.length() && (result[start] == '+' || result[start] == '-'))
-                ++start;
+            if (*p == '+' || *p == '-')
+                ++p;
 
-            auto end = start;
-            while (end < result.length() && juce::CharacterFunctions::isDigit (result[end]))
-                ++end;
+            if (! juce::CharacterFunctions::isDigit (*p))
+                return std::nullopt;
 
-            auto firstNonZero = start;
-            while (firstNonZero < end && result[firstNonZero] == '0')
-                ++firstNonZero;
+            for (; juce::CharacterFunctions::isDigit (*p); ++p)
+                exponent = juce::jmin (exponentCap, exponent * 10 + (int) (*p - '0'));
 
-            if (end - firstNonZero > longestExponentDigits)
-                result = result.substring (0, start) + "999" + result.substring (end);
+            exponent = negative ? -exponent : exponent;
         }
 
-        return result;
+        if (! p.isEmpty())
+            return std::nullopt;
+
+        if (mantissaIsZero || exponent <= -exponentCap)
+            return 0.0f;
+
+        if (exponent >= exponentCap)
+            return std::nullopt;
+
+        // Now short enough for the framework's reader, which is independent of the C locale.
+        const auto normalised = juce::String (mantissaStart, mantissaEnd) + "e" + juce::String (exponent);
+        auto magnitude = normalised.getCharPointer();
+        const auto value = juce::CharacterFunctions::readDoubleValue (magnitude);
+
+        if (! (std::abs (value) <= (double) std::numeric_limits<float>::max()))
+            return std::nullopt;
+
+        return (float) (trimmed.startsWithChar ('-') ? -value : value);
     }
 
-    juce::ValueTree withBoundedValueExponents (const juce::ValueTree& parameterState, const juce::Identifier& valueId)
+    // The parameter state with every value that the parameter tree reads (those of entries whose
+    // id names a published parameter) replaced by its number, or nothing when one of them is not
+    // a number a parameter can hold.
+    std::optional<juce::ValueTree> withReadValues (const juce::ValueTree& parameterState,
+                                                   juce::AudioProcessorValueTreeState& parameters)
     {
         auto copy = parameterState.createCopy();
 
         for (auto child : copy)
-            if (child.hasProperty (valueId) && child[valueId].isString())
-                child.setProperty (valueId, withBoundedExponents (child[valueId].toString()), nullptr);
+        {
+            if (! child.hasProperty (StateIds::value)
+                || parameters.getParameter (child[StateIds::id].toString()) == nullptr)
+                continue;
+
+            const auto value = readStateValue (child[StateIds::value].toString());
+
+            if (! value.has_value())
+                return std::nullopt;
+
+            child.setProperty (StateIds::value, (double) *value, nullptr);
+        }
 
         return copy;
     }
@@ -160,38 +221,49 @@ namespace
 
 void VrakProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool VrakProcessor::restoreState (const void* data, int sizeInBytes)
+{
     if (data == nullptr || sizeInBytes <= 0)
-        return;
+        return false;
 
     auto xml = readStateXml (data, sizeInBytes);
 
     if (xml == nullptr)
-        return;
+        return false;
 
     auto root = juce::ValueTree::fromXml (*xml);
 
     if (! root.isValid() || ! root.hasType (StateIds::root))
-        return;
+        return false;
 
     auto nameEntry = root.getChildWithName (StateIds::informationGroups)
                          .getChildWithName (StateIds::group)
                          .getChildWithName (StateIds::parameter);
 
     if (! nameEntry.isValid())
-        return;
+        return false;
 
     auto parameterState = root.getChildWithName (parameters.state.getType());
 
     if (! parameterState.isValid())
-        return;
+        return false;
 
-    presetName = nameEntry.hasProperty (StateIds::value) ? nameEntry[StateIds::value].toString()
-                                                         : juce::String ("Error!");
+    auto readState = withReadValues (parameterState, parameters);
 
-    parameters.replaceState (withBoundedValueExponents (parameterState, StateIds::value));
+    if (! readState.has_value())
+        return false;
 
-    // The engine belongs to the audio thread: instead of updating it here, on the message thread,
+    presetNameHandOver.set (nameEntry.hasProperty (StateIds::value) ? nameEntry[StateIds::value].toString()
+                                                                    : juce::String ("Error!"));
+
+    parameters.replaceState (*readState);
+
+    // The engine belongs to the audio thread: instead of updating it here, on the caller's thread,
     // while a block may be running, the restore raises the flag and the next block (or the next
     // prepareToPlay) applies the restored values before it processes anything.
     parametersChanged = true;
+    return true;
 }

@@ -26,7 +26,7 @@ namespace
 
             for (auto* fixture : { &sleeping, &awake })
             {
-                fixture->processor->engine.chain.getBiteStage().setRandomSeed (31337);
+                fixture->processor->setBiteSeed (31337);
                 settings (*fixture->processor);
             }
         }

@@ -30,7 +30,7 @@ namespace
         {
             reference.processor->engine.setReferenceMode (true);
             for (auto* fixture : { &optimised, &reference })
-                fixture->processor->engine.chain.getBiteStage().setRandomSeed (biteSeed);
+                fixture->processor->setBiteSeed (biteSeed);
         }
 
         void setNormalised (int parameterIndex, float value)

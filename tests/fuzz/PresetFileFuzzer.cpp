@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as a preset file, loaded through the preset library. A file that the
-// state rules refuse must leave the published parameters and the preset name exactly as they were.
+// state rules refuse must leave the published parameters and the preset name exactly as they were;
+// after a load every parameter is finite and inside its range, and a save writes only finite values.
 #include "StateAcceptance.h"
 #include "presets/PresetLibrary.h"
 #include "processor/VrakProcessor.h"
@@ -61,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
                       || harness.processor->presetName.toString() != "Fuzz baseline";
 
     if ((changed || loaded) && (size > (size_t) PresetLibrary::maximumPresetFileBytes || ! isAcceptableStateBlock (data, size)))
+        std::abort();
+
+    if (loaded && ! parametersAreFiniteAndSavedFinite (*harness.processor))
         std::abort();
 
     return 0;

@@ -1,5 +1,7 @@
-// libFuzzer target: any bytes handed to setStateInformation. A block must either be accepted by the
-// state rules or leave every published parameter and the preset name exactly as they were. The bytes
+// libFuzzer target: any bytes handed to the processor's restore. A refused block must leave every
+// published parameter and the preset name exactly as they were; an accepted one must be one that
+// the state rules accept, and leave every parameter finite and inside its range and a save that
+// writes only finite values. The bytes
 // after the header are also read as state text: text that the state text check accepts must give
 // the framework's parser the same elements and attributes that expat read.
 #include "StateAcceptance.h"
@@ -58,9 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         return 0;
 
     harness.setKnownState();
-    harness.processor->setStateInformation (data, (int) size);
+    const auto accepted = harness.processor->restoreState (data, (int) size);
 
-    if (! harness.unchanged() && ! isAcceptableStateBlock (data, size))
+    if (! accepted && ! harness.unchanged())
+        std::abort();
+
+    if (accepted && ! (isAcceptableStateBlock (data, size) && parametersAreFiniteAndSavedFinite (*harness.processor)))
         std::abort();
 
     if (size > 8)

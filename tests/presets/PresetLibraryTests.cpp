@@ -363,6 +363,16 @@ TEST_F (PresetLibraryTest, DamagedOrOversizedFilesChangeNothingButTheIndex)
         return juce::MemoryBlock (valid.getData(), size);
     };
 
+    // The valid block with Drive's value text replaced, as a damaged file may carry it.
+    auto withDriveText = [&valid] (const juce::String& text)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (valid.getData(), (int) valid.getSize());
+        xml->getChildByName ("state")->getChildByAttribute ("id", "distortionInGain")->setAttribute ("value", text);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block;
+    };
+
     struct Case
     {
         const char* description;
@@ -372,6 +382,9 @@ TEST_F (PresetLibraryTest, DamagedOrOversizedFilesChangeNothingButTheIndex)
 
     const Case cases[] = {
         { "empty", {}, false },
+        { "Drive reads nan", withDriveText ("nan"), false },
+        { "Drive reads inf", withDriveText ("inf"), false },
+        { "Drive reads nothing", withDriveText (""), false },
         { "only the header", truncated (8), false },
         { "truncated in the middle of the text", truncated (valid.getSize() / 2), false },
         { "truncated before the closing tag", truncated (valid.getSize() - 8), false },

@@ -1,4 +1,9 @@
 #include "processor/VrakProcessor.h"
+#include "support/ProcessorFixture.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -187,4 +192,112 @@ TEST (Parameters, FrequencySkewCoversLowestSixteenthInFirstHalf)
     EXPECT_NEAR (lowpass->convertFrom0to1 (0.5f), 22000.0f / 16.0f, 0.01f);
     auto* weightHighpass = processor.weightParameters.weightHighpass;
     EXPECT_NEAR (weightHighpass->convertFrom0to1 (0.5f), 20.0f + 21980.0f / 16.0f, 0.01f);
+}
+
+// A host's automation, a host writing the normalised value directly and text typed into a control
+// can all carry NaN. None of them changes a published control: its value, the parameter tree's
+// copy, what a listener reads back, what is saved and the sound stay as they were. Infinities are
+// limited to the range's ends, as any value beyond them.
+TEST (Parameters, NaNFromAnyDoorLeavesTheControlAsItWas)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+
+    // What the host sees of a parameter (the float parameter keeps these private).
+    const auto host = [] (juce::AudioParameterFloat& p) -> juce::AudioProcessorParameter& { return p; };
+    const auto typed = [host] (const char* text) { return [host, text] (juce::AudioParameterFloat& p) { p.setValueNotifyingHost (host (p).getValueForText (text)); }; };
+
+    struct Door { const char* name; std::function<void (juce::AudioParameterFloat&)> knock; };
+    const Door doors[] = {
+        { "automation NaN", [] (auto& p) { p.setValueNotifyingHost (nan); } },
+        { "automation -NaN", [] (auto& p) { p.setValueNotifyingHost (-nan); } },
+        { "host writes NaN", [host] (auto& p) { host (p).setValue (nan); } },
+        { "typed nan", typed ("nan") },
+        { "typed -NaN dB", typed ("-NaN dB") },
+        { "value NaN in own units", [] (auto& p) { p = nan; } },
+    };
+
+    // Published controls away from their defaults; Bite seeded so the two runs can be compared.
+    const auto configure = [] (VrakProcessor& p)
+    {
+        auto& m = p.multiBandParameters;
+        PreparedProcessor::set (*m.stereoMix, 20.0f);
+        PreparedProcessor::set (*m.distortionInGain, 18.0f);
+        PreparedProcessor::set (*m.biteMix, 25.0f);
+        PreparedProcessor::set (*m.distortionMix, 80.0f);
+        PreparedProcessor::set (*m.multiBandFreq, 2.0f);
+        PreparedProcessor::set (*p.weightParameters.weightInGain, 6.0f);
+        p.setBiteSeed (7);
+    };
+
+    const auto sine = [] (PreparedProcessor& fixture)
+    {
+        juce::AudioBuffer<float> buffer (2, 4800);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (channel, i, 0.2f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / 48000.0));
+        fixture.process (buffer);
+        return buffer;
+    };
+
+    PreparedProcessor untouched, knocked;
+    configure (*untouched.processor);
+    configure (*knocked.processor);
+
+    auto& processor = *knocked.processor;
+
+    for (auto* published : processor.getParameters())
+    {
+        auto& parameter = *dynamic_cast<juce::AudioParameterFloat*> (published);
+        const auto value = parameter.get();
+        const auto normalised = host (parameter).getValue();
+        const auto* raw = processor.parameters.getRawParameterValue (parameter.getParameterID());
+        ASSERT_NE (raw, nullptr);
+
+        for (const auto& door : doors)
+        {
+            SCOPED_TRACE (parameter.getParameterID() + ", " + door.name);
+            door.knock (parameter);
+            EXPECT_EQ (parameter.get(), value);
+            EXPECT_EQ (host (parameter).getValue(), normalised);
+            EXPECT_EQ (raw->load(), value);
+            // An attachment converts the normalised value its listener callback carried.
+            EXPECT_EQ (parameter.convertFrom0to1 (nan), value);
+            EXPECT_EQ (host (parameter).getValueForText ("nan"), normalised);
+        }
+
+        const auto& range = parameter.getNormalisableRange();
+        struct Limited { float normalised; const char* text; float expected; };
+        for (const auto& limited : { Limited { inf, "inf", range.end }, Limited { -inf, "-inf", range.start } })
+        {
+            SCOPED_TRACE (parameter.getParameterID() + ", " + limited.text);
+            parameter.setValueNotifyingHost (limited.normalised);
+            EXPECT_EQ (parameter.get(), limited.expected);
+            EXPECT_EQ (parameter.convertFrom0to1 (host (parameter).getValueForText (limited.text)), limited.expected);
+        }
+
+        parameter.setValueNotifyingHost (normalised);
+        ASSERT_EQ (parameter.get(), value);
+    }
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    for (auto* entry : xml->getChildByName ("state")->getChildIterator())
+    {
+        SCOPED_TRACE (entry->getStringAttribute ("id"));
+        EXPECT_TRUE (std::isfinite (entry->getDoubleAttribute ("value"))) << entry->getStringAttribute ("value");
+        EXPECT_FALSE (entry->getStringAttribute ("value").containsIgnoreCase ("n")) << "no nan or inf text";
+    }
+
+    const auto expected = sine (untouched);
+    const auto heard = sine (knocked);
+    const auto rms = expected.getRMSLevel (0, 0, expected.getNumSamples());
+    EXPECT_GT (rms, 0.1f) << "the untouched run is distorted, not silent";
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < heard.getNumSamples(); ++i)
+            ASSERT_EQ (heard.getSample (channel, i), expected.getSample (channel, i)) << "channel " << channel << ", sample " << i;
 }

@@ -104,7 +104,7 @@ TEST (State, RoundTripRestoresValuesAndName)
         const auto block = saveState (source);
 
         VrakProcessor target ({});
-        target.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_TRUE (target.restoreState (block.getData(), (int) block.getSize()));
 
         EXPECT_EQ (Snapshot (target), Snapshot (source));
         EXPECT_FLOAT_EQ (target.multiBandParameters.distortionInGain->get(), 24.0f);
@@ -163,6 +163,22 @@ TEST (State, MalformedBlocksChangeNothing)
         return b; }() });
     cases.push_back ({ "deeply nested", wrap (deep) });
     cases.push_back ({ "deeply nested behind quotes and comments", wrap (deepInValues) });
+
+    // Parameter values that are not numbers a parameter can hold.
+    const auto withDriveText = [&informationPart] (const juce::String& valueText)
+    {
+        return wrap ("<VRAK><state><PARAM id=\"stereoMix\" value=\"20.0\"/><PARAM id=\"distortionInGain\" value=\""
+                     + valueText + "\"/></state>" + informationPart + "</VRAK>");
+    };
+
+    for (const auto* valueText : { "nan", "-nan", "NaN", "nan(0x7fc00000)", "inf", "-inf", "infinity", "1e39",
+                                   "-1e39", "3.5e38", "0x1p200", "0x10", "", "   ", "-", ".", "1e", "1e+",
+                                   "1E8888888888", "-3e+44444444444444", "24.0dB", "12 13", "1,5", "++1", "1e5.5" })
+        cases.push_back ({ valueText, withDriveText (valueText) });
+
+    cases.push_back ({ "a second entry with a bad value", wrap ("<VRAK><state><PARAM id=\"distortionInGain\" value=\"20.0\"/>"
+                                                               "<PARAM id=\"distortionInGain\" value=\"nan\"/></state>"
+                                                               + informationPart + "</VRAK>") });
     cases.push_back ({ "random bytes", [] { juce::MemoryBlock b (4096); juce::Random r (3); for (size_t i = 0; i < b.getSize(); ++i) b[i] = (char) r.nextInt (256); return b; }() });
 
     for (auto& c : cases)
@@ -173,6 +189,9 @@ TEST (State, MalformedBlocksChangeNothing)
         const Snapshot before (processor);
 
         processor.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_EQ (Snapshot (processor), before);
+
+        EXPECT_FALSE (processor.restoreState (c.block.getData(), (int) c.block.getSize()));
         EXPECT_EQ (Snapshot (processor), before);
     }
 }
@@ -231,41 +250,42 @@ TEST (State, RestoreReachesTheEngineBeforeTheNextBlock)
     EXPECT_FLOAT_EQ (processor.engine.getCrossoverFrequency(), 80.0f);
 }
 
-// The framework adds up a value's exponent digits in an int, which overflows for ten digits or
-// more; such exponents are read as the framework means them, like an exponent of 999: a huge
-// value for a positive one (the parameter ends at its maximum), 0 for a negative one. Shorter
-// exponents are read unchanged.
-TEST (State, ValueTextsWithHugeExponentsReadLikeAnyTooLargeExponent)
+// A value is read as the number its decimal text gives, then limited to the parameter's range;
+// exponents of any length are read without overflow (a negative one too long for a float gives 0).
+// Texts that are not such numbers are refused (see the table of malformed blocks).
+TEST (State, ValueTextsAreReadAsDecimalNumbers)
 {
     const juce::String information =
         "<InformationGroups><Group name=\"Information\"><Parameter id=\"presetName\" value=\"Exponent\"/></Group></InformationGroups>";
 
-    const auto restoredDrive = [&information] (const juce::String& valueText)
-    {
-        VrakProcessor processor ({});
-        const auto block = wrap ("<VRAK><state><PARAM id=\"distortionInGain\" value=\"" + valueText + "\"/></state>" + information + "</VRAK>");
-        processor.setStateInformation (block.getData(), (int) block.getSize());
-        return processor.multiBandParameters.distortionInGain->get();
-    };
-
-    struct Case { const char* text; const char* sameAs; };
+    struct Case { const char* text; float drive; };
     const Case cases[] = {
-        { "1E8888888888", "1e999" },
-        { "1088888888888888888E88888888888(888.0", "1088888888888888888E999(888.0" },
-        { "2.5e-00000000000000012345678901", "2.5e-999" },
-        { "-3e+44444444444444", "-3e+999" },
-        { "1.25e1", "12.5" },
-        { "4e0000000000001", "40" },
+        { "1.25e1", 12.5f },
+        { "4e0000000000001", 40.0f },
+        { "2.5e-00000000000000012345678901", 0.0f },
+        { "7e-99999999999999999999", 0.0f },
+        { "0e99999999999", 0.0f },
+        { " 24.0 ", 24.0f },
+        { "+7", 7.0f },
+        { ".5", 0.5f },
+        { "5.", 5.0f },
+        { "100000000000000000000000000000000000000000e-40", 10.0f },
+        { "3.4e38", 40.0f },     // finite, beyond the range: the range's end
+        { "-1e30", 0.0f },
+        { "33", 33.0f },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        EXPECT_EQ (restoredDrive (c.text), restoredDrive (c.sameAs));
+        VrakProcessor processor ({});
+        PreparedProcessor::set (*processor.multiBandParameters.distortionInGain, 17.0f);
+        const auto block = wrap ("<VRAK><state><PARAM id=\"distortionInGain\" value=\"" + juce::String (c.text) + "\"/></state>"
+                                 + information + "</VRAK>");
+        EXPECT_TRUE (processor.restoreState (block.getData(), (int) block.getSize()));
+        EXPECT_EQ (processor.multiBandParameters.distortionInGain->get(), c.drive);
+        EXPECT_EQ (processor.presetName.toString(), "Exponent");
     }
-
-    EXPECT_FLOAT_EQ (restoredDrive ("1E8888888888"), 40.0f);
-    EXPECT_FLOAT_EQ (restoredDrive ("1.25e1"), 12.5f);
 }
 
 // A restored state may carry entries for the internal settings, for unknown ids, a second entry

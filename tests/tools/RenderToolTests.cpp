@@ -175,7 +175,7 @@ namespace
 }
 
 // Bite stays at 0 in these renders: its delayed copy is jittered by a randomly seeded generator,
-// so only with Bite at 0 (output exactly dry) do two runs give the same samples.
+// so only with Bite at 0 (output exactly dry) or a seed given do two runs give the same samples.
 TEST_F (RenderTool, RenderMatchesTheProcessorRunInProcess)
 {
     struct Case
@@ -276,6 +276,40 @@ TEST_F (RenderTool, PresetFileIsAppliedAndOptionsOverrideIt)
     EXPECT_LE (largestDifference (readAudio (output).audio, expected), 1.0e-7f);
 }
 
+// With a seed, a render with Bite up repeats exactly and matches the processor seeded the same
+// way in-process; another seed draws another jitter.
+TEST_F (RenderTool, BiteUpRendersRepeatWithTheSameSeed)
+{
+    const auto input = file ("clip.wav");
+    writeAudio (input, testSignal (2, 48000.0, 1.0), 48000.0, 24);
+
+    const auto render = [&] (const char* seed, const char* name)
+    {
+        const auto output = file (name);
+        const auto run = runRenderer ({ "--bite", "40", "--drive", "12", "--seed", seed, "--float",
+                                        input.getFullPathName(), "-o", output.getFullPathName() });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return readAudio (output).audio;
+    };
+
+    const auto first = render ("5", "first.wav");
+    const auto second = render ("5", "second.wav");
+    const auto otherSeed = render ("6", "other.wav");
+    ASSERT_EQ (first.getNumSamples(), 48000);
+    ASSERT_EQ (second.getNumSamples(), 48000);
+    ASSERT_EQ (otherSeed.getNumSamples(), 48000);
+
+    EXPECT_EQ (largestDifference (first, second), 0.0f);
+    EXPECT_GT (largestDifference (first, otherSeed), 1.0e-3f) << "the seed reaches the jitter";
+
+    const auto expected = renderInProcess (readAudio (input).audio, 48000.0, 512, [] (VrakProcessor& p) {
+        *p.multiBandParameters.biteMix = 40.0f;
+        *p.multiBandParameters.distortionInGain = 12.0f;
+        p.setBiteSeed (5);
+    });
+    EXPECT_LE (largestDifference (first, expected), 1.0e-7f);
+}
+
 TEST_F (RenderTool, BatchRendersEachInputIntoTheFolderAtItsOwnRate)
 {
     writeAudio (file ("a.wav"), testSignal (1, 44100.0, 0.5), 44100.0, 16);
@@ -342,6 +376,23 @@ TEST_F (RenderTool, FailedRendersLeaveNothingBehind)
     ASSERT_TRUE (file ("huge.VrakPreset").replaceWithData (juce::MemoryBlock ((size_t) (1 << 20) + 1, true).getData(), (1 << 20) + 1));
     ASSERT_TRUE (file ("junk.VrakPreset").replaceWithText ("<VRAK/>"));
     {
+        // A saved state whose Drive reads "nan", as a damaged project or preset file may.
+        VrakProcessor source ({});
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_NE (xml, nullptr);
+        xml->getChildByName ("state")->getChildByAttribute ("id", "distortionInGain")->setAttribute ("value", "nan");
+        juce::MemoryBlock damaged;
+        juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
+        ASSERT_TRUE (file ("damaged.VrakPreset").replaceWithData (damaged.getData(), damaged.getSize()));
+    }
+    {
+        juce::AudioBuffer<float> nothing (2, 0);
+        writeAudio (file ("empty.wav"), nothing, 48000.0, 24);
+        writeAudio (file ("slow.wav"), testSignal (2, 4000.0, 0.5), 4000.0, 16);
+    }
+    {
         juce::AudioBuffer<float> surround (6, 1000);
         surround.clear();
         writeAudio (file ("surround.wav"), surround, 48000.0, 16);
@@ -367,6 +418,13 @@ TEST_F (RenderTool, FailedRendersLeaveNothingBehind)
         { "overwrites the input", { good, "-o", good }, "would overwrite the input" },
         { "preset too large", { "--preset", file ("huge.VrakPreset").getFullPathName(), good, "-o", out + "/x.wav" }, "too large for a preset file" },
         { "not a preset", { "--preset", file ("junk.VrakPreset").getFullPathName(), good, "-o", out + "/x.wav" }, "not a VRAK preset" },
+        { "damaged preset", { "--preset", file ("damaged.VrakPreset").getFullPathName(), good, "-o", out + "/x.wav" }, "damaged.VrakPreset: damaged" },
+        { "input of zero length", { file ("empty.wav").getFullPathName(), "-o", out + "/x.wav" }, "empty.wav: holds no samples" },
+        { "unsupported sample rate", { file ("slow.wav").getFullPathName(), "-o", out + "/x.wav" }, "slow.wav: unsupported sample rate 4000 Hz" },
+       #if JUCE_LINUX
+        // Not even root can create files there.
+        { "output it cannot write", { good, "-o", "/proc/vrak-render-test.wav" }, "/proc/vrak-render-test.wav: cannot write in this folder" },
+       #endif
         { "missing preset", { "--preset", file ("none.VrakPreset").getFullPathName(), good, "-o", out + "/x.wav" }, "no such preset file" },
         { "output folder missing", { good, "-o", out + "/deeper/x.wav" }, "the folder does not exist" },
         // Batch: every input is checked before anything is written, and the folder made for the

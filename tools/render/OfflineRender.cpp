@@ -6,10 +6,6 @@ namespace
     {
         return processor.parameters.getParameter (RenderControls::all()[(size_t) index].parameterId);
     }
-
-    // The name a restore can never produce: it is how a refused preset is told apart from an
-    // accepted one, since the processor ignores bad state blocks silently.
-    const juce::String refusedMarker = juce::String::fromUTF8 ("\x01vrak-render: preset not applied\x01");
 }
 
 juce::String OfflineRender::readPresetFile (const juce::File& file, juce::MemoryBlock& bytes)
@@ -45,13 +41,13 @@ juce::String OfflineRender::applySettings (VrakProcessor& processor, const juce:
 {
     if (preset != nullptr)
     {
-        processor.presetName = refusedMarker;
-        processor.setStateInformation (preset->getData(), (int) preset->getSize());
-
-        if (processor.presetName.toString() == refusedMarker)
-            return options.preset.has_value() ? options.preset->getFullPathName() + ": not a VRAK preset"
-                                              : juce::String ("not a VRAK preset");
+        if (! processor.restoreState (preset->getData(), (int) preset->getSize()))
+            return options.preset.has_value() ? options.preset->getFullPathName() + ": damaged or not a VRAK preset"
+                                              : juce::String ("damaged or not a VRAK preset");
     }
+
+    if (options.seed.has_value())
+        processor.setBiteSeed (*options.seed);
 
     for (int i = 0; i < RenderControls::count; ++i)
     {
@@ -143,6 +139,12 @@ std::unique_ptr<juce::AudioFormatReader> OfflineRender::openInput (juce::AudioFo
     if (reader->lengthInSamples < 0)
     {
         error = path + ": damaged (negative length)";
+        return nullptr;
+    }
+
+    if (reader->lengthInSamples == 0)
+    {
+        error = path + ": holds no samples; nothing to render";
         return nullptr;
     }
 

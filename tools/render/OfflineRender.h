@@ -44,8 +44,9 @@ namespace OfflineRender
     // Reads a preset file. Returns the error, or an empty string and the bytes.
     juce::String readPresetFile (const juce::File& file, juce::MemoryBlock& bytes);
 
-    // Applies the preset bytes (if any) and then the explicit controls through the processor's
-    // public interface. Returns an error when the processor refuses the preset.
+    // Applies the preset bytes (if any), the Bite seed (if given) and then the explicit controls
+    // through the processor's public interface. Returns an error, naming the file as damaged,
+    // when the processor refuses the preset.
     juce::String applySettings (VrakProcessor& processor, const juce::MemoryBlock* preset,
                                 const RenderOptions& options);
 

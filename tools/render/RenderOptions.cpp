@@ -177,8 +177,8 @@ namespace
         std::vector<std::string> inputs;
         std::array<std::string, RenderControls::count> controlTexts;
         std::array<CLI::Option*, RenderControls::count> controlOptions {};
-        std::string output, preset, plot, blockSize, jobs;
-        CLI::Option *outputOption, *presetOption, *plotOption, *blockSizeOption, *jobsOption;
+        std::string output, preset, plot, blockSize, jobs, seed;
+        CLI::Option *outputOption, *presetOption, *plotOption, *blockSizeOption, *jobsOption, *seedOption;
         bool help = false, floatOutput = false, quiet = false;
 
         CommandLine()
@@ -194,6 +194,7 @@ namespace
             blockSizeOption = app.add_option ("--block-size", blockSize);
             plotOption = app.add_option ("--plot", plot);
             jobsOption = app.add_option ("--jobs", jobs);
+            seedOption = app.add_option ("--seed", seed);
 
             for (auto* option : { app.add_flag ("-h,--help", help), app.add_flag ("--float", floatOutput),
                                   app.add_flag ("-q,--quiet", quiet) })
@@ -222,14 +223,14 @@ namespace
         }
     };
 
-    std::optional<int> wholeNumber (const std::string& text, int minimum, int maximum)
+    std::optional<juce::int64> wholeNumber (const std::string& text, juce::int64 minimum, juce::int64 maximum)
     {
         const auto number = parseNumber (juce::String (text));
 
-        if (! number.has_value() || *number != std::floor (*number) || *number < minimum || *number > maximum)
+        if (! number.has_value() || *number != std::floor (*number) || *number < (double) minimum || *number > (double) maximum)
             return std::nullopt;
 
-        return (int) *number;
+        return (juce::int64) *number;
     }
 }
 
@@ -301,7 +302,7 @@ RenderOptionsParse parseRenderOptions (const juce::StringArray& arguments)
         options.controls[i] = *parsed;
     }
 
-    for (const auto* option : { line.outputOption, line.presetOption, line.plotOption, line.blockSizeOption, line.jobsOption })
+    for (const auto* option : { line.outputOption, line.presetOption, line.plotOption, line.blockSizeOption, line.jobsOption, line.seedOption })
     {
         if (option->count() > 0 && option->as<std::string>().empty())
         {
@@ -335,7 +336,7 @@ RenderOptionsParse parseRenderOptions (const juce::StringArray& arguments)
             return result;
         }
 
-        options.blockSize = *blockSize;
+        options.blockSize = (int) *blockSize;
     }
 
     if (line.jobsOption->count() > 0)
@@ -349,7 +350,20 @@ RenderOptionsParse parseRenderOptions (const juce::StringArray& arguments)
             return result;
         }
 
-        options.jobs = *jobs;
+        options.jobs = (int) *jobs;
+    }
+
+    if (line.seedOption->count() > 0)
+    {
+        const auto seed = wholeNumber (line.seed, 0, maximumRenderSeed);
+
+        if (! seed.has_value())
+        {
+            error = "--seed " + juce::String (line.seed) + ": takes a whole number from 0 to " + juce::String (maximumRenderSeed);
+            return result;
+        }
+
+        options.seed = *seed;
     }
 
     const juce::String outputText (line.output);
@@ -484,6 +498,9 @@ juce::String renderHelpText()
          << " (default 512)\n"
             "  --float                write 32-bit float WAV (default: 24-bit PCM, which clips\n"
             "                         above full scale; a warning says when it did)\n"
+            "  --seed N               start Bite's random jitter from N (0 to 2^48 - 1), so that a\n"
+            "                         render with Bite up can be repeated exactly (default: a\n"
+            "                         different jitter on every run)\n"
             "  --plot FILE.png        draw the input and output spectra and waveforms (one input)\n"
             "  --jobs N               render up to N files at the same time (default: one per\n"
             "                         processor core); each is rendered exactly as alone\n"

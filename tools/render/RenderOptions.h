@@ -47,6 +47,9 @@ struct RenderOptions
     std::optional<juce::File> plot;
     int blockSize = 512;
     int jobs = 0; // files rendered at the same time; 0: as many as the machine has cores
+    // Bite's jitter generator starts from this seed, so that a render with Bite up can be
+    // repeated sample for sample; unset, every render draws a different jitter.
+    std::optional<juce::int64> seed;
     OutputSampleFormat sampleFormat = OutputSampleFormat::pcm24;
     bool quiet = false;
     bool showHelp = false;
@@ -64,6 +67,7 @@ struct RenderOptionsParse
 inline constexpr int minimumRenderBlockSize = 1;
 inline constexpr int maximumRenderBlockSize = 65536;
 inline constexpr int maximumRenderJobs = 256;
+inline constexpr juce::int64 maximumRenderSeed = (juce::int64 { 1 } << 48) - 1; // the generator's state is 48 bits
 
 // Reads the command line (without the program name) with CLI11. Checks syntax, values and ranges,
 // and the output rules that need only names and folders: it does not open any audio file. Every
