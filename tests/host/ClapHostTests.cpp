@@ -22,7 +22,7 @@
 
 // Loads the built VRAK.clap through our own CLAP host (ClapHost.h), as a CLAP host would, and
 // compares it with the VST3 of the same build and with the processor in this program.
-// VRAK_TEST_CLAP, when set, names another copy to load (an installed one).
+// VRAK_TEST_CLAP and VRAK_TEST_VST3, when set, name other copies to load (installed ones).
 namespace
 {
     constexpr const char* pluginId = "invalid.ossel-sound.vrak";
@@ -109,7 +109,7 @@ namespace
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, VRAK_VST3_PATH);
+        format.findAllTypesForFile (found, juce::SystemStats::getEnvironmentVariable ("VRAK_TEST_VST3", VRAK_VST3_PATH));
 
         if (found.isEmpty())
             return nullptr;
