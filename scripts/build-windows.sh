@@ -13,8 +13,9 @@
 #                           ~/.cache/vrak-windows)
 #
 # Steps: packages (apt, when missing); JUCE tree; MinGW builds of GoogleTest and expat (cached);
-# the cross-build; under Wine with Xvfb: the VST3 validator (normal and extensive), the unit
-# suites, the host test against the Linux build's output, a screenshot of the standalone window;
+# the cross-build; under Wine with Xvfb: the VST3 validator (normal and extensive), clap-info on
+# the CLAP, the unit suites, the VST3 and CLAP host tests against the Linux build's output, a
+# screenshot of the standalone window;
 # the installer; in a fresh Wine prefix: silent install, the host test on the installed plug-in,
 # a user preset, silent uninstall. The installer gets its final name only when all of it passed.
 # Any failure ends the script with one line naming what failed, and a non-zero status.
@@ -162,9 +163,12 @@ step build cmake --build "$build_dir"
 
 artefacts="$build_dir/VRAK_artefacts/Release"
 vst3="$artefacts/VST3/VRAK.vst3"
+clap="$artefacts/CLAP/VRAK.clap"
 standalone="$artefacts/Standalone/VRAK.exe"
 render="$build_dir/tools/vrak-render.exe"
 host_tests="$build_dir/tests/host/vrak_host_tests.exe"
+clap_host_tests="$build_dir/tests/host/vrak_clap_host_tests.exe"
+[ -f "$clap" ] || fail "the build made no $clap (is the CLAP wrapper at ../shared/clap/clap-juce-extensions?)"
 
 #-------------------------------------------------------------------------------------------------
 # The Linux build's output for the reference render, made now from the same sources.
@@ -172,10 +176,12 @@ linux_reference() {
     if [ ! -f "$linux_build_dir/CMakeCache.txt" ]; then
         cmake -S . -B "$linux_build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release || return 1
     fi
-    cmake --build "$linux_build_dir" --target vrak_host_tests &&
+    cmake --build "$linux_build_dir" --target vrak_host_tests vrak_clap_host_tests &&
     rm -rf "$build_dir/linux-reference" &&
     VRAK_HOST_REFERENCE_OUT="$build_dir/linux-reference" \
-        "$linux_build_dir/tests/host/vrak_host_tests" --gtest_filter='Vst3Host.RendersTheReference*'
+        "$linux_build_dir/tests/host/vrak_host_tests" --gtest_filter='Vst3Host.RendersTheReference*' &&
+    VRAK_HOST_REFERENCE_OUT="$build_dir/linux-reference" \
+        "$linux_build_dir/tests/host/vrak_clap_host_tests" --gtest_filter='ClapHost.RendersTheSameSamplesAsTheVst3'
 }
 step linux-reference linux_reference
 
@@ -220,10 +226,13 @@ validate() {
 step vst3-validator validate
 step vst3-validator-extensive validate -e
 
+step clap-info wine "$root/../shared/tools/windows/clap-info.exe" "$clap"
+
 # Each test program runs once (Wine takes seconds to start); the host test runs on its own below.
-step unit-tests ctest --test-dir "$build_dir" --output-on-failure -j2 --timeout 900 -E '^vrak_host_tests$'
+step unit-tests ctest --test-dir "$build_dir" --output-on-failure -j2 --timeout 900 -E '^vrak_(clap_)?host_tests$'
 
 step host-test env VRAK_HOST_REFERENCE="$build_dir/linux-reference" wine "$host_tests"
+step clap-host-test env VRAK_HOST_REFERENCE="$build_dir/linux-reference" wine "$clap_host_tests"
 
 # The standalone window as Xvfb shows it. Wine first makes a 1 x 1 window of that name; the real
 # one (the 600 x 800 editor in the standalone's frame) replaces it.
@@ -262,12 +271,13 @@ stage="$build_dir/installer-stage"
 package() {
     rm -rf "$stage" && mkdir -p "$stage/VRAK.vst3/Contents/x86_64-win" "$stage/Presets" "$stage/VST3 Presets" &&
     cp "$vst3/Contents/x86_64-win/VRAK.vst3" "$stage/VRAK.vst3/Contents/x86_64-win/" &&
+    cp "$clap" "$stage/VRAK.clap" &&
     cp "$standalone" "$render" "$stage/" &&
     cp presets/factory/*.VrakPreset "$stage/Presets/" &&
     cp "$build_dir"/presets/VST3/*.vstpreset "$stage/VST3 Presets/" &&
     # The shipped copies without symbols (the tests ran on the build's own copies, and the
     # installed plug-in is tested again below).
-    $mingw-strip "$stage/VRAK.vst3/Contents/x86_64-win/VRAK.vst3" "$stage/VRAK.exe" "$stage/vrak-render.exe" || return 1
+    $mingw-strip "$stage/VRAK.vst3/Contents/x86_64-win/VRAK.vst3" "$stage/VRAK.clap" "$stage/VRAK.exe" "$stage/vrak-render.exe" || return 1
     {
         echo '!macro InstallFactoryPresets'
         for preset in presets/factory/*.VrakPreset; do
@@ -308,6 +318,7 @@ install_check() {
     shared_presets="$drive/ProgramData/Ossel Sound/VRAK/Presets"
     local installed=(
         "$drive/Program Files/Common Files/VST3/VRAK.vst3/Contents/x86_64-win/VRAK.vst3"
+        "$drive/Program Files/Common Files/CLAP/VRAK.clap"
         "$drive/Program Files/Ossel Sound/VRAK/VRAK.exe"
         "$drive/Program Files/Ossel Sound/VRAK/vrak-render.exe"
         "$drive/Program Files/Ossel Sound/VRAK/Uninstall VRAK.exe"
@@ -339,6 +350,9 @@ install_check() {
     echo "== host test on the installed plug-in"
     VRAK_TEST_VST3='C:\Program Files\Common Files\VST3\VRAK.vst3\Contents\x86_64-win\VRAK.vst3' \
         VRAK_HOST_REFERENCE="$build_dir/linux-reference" wine "$host_tests" || return 1
+    VRAK_TEST_CLAP='C:\Program Files\Common Files\CLAP\VRAK.clap' \
+        VRAK_TEST_VST3='C:\Program Files\Common Files\VST3\VRAK.vst3\Contents\x86_64-win\VRAK.vst3' \
+        VRAK_HOST_REFERENCE="$build_dir/linux-reference" wine "$clap_host_tests" || return 1
     wine 'C:\Program Files\Ossel Sound\VRAK\vrak-render.exe' --help > /dev/null || return 1
 
     echo "== presets the user saved: one in the user folder, one beside the factory presets"
@@ -383,7 +397,8 @@ mv "$stage/unchecked-$installer_name" "$build_dir/$installer_name"
 
 echo
 printf '  %s\n' "${timings[@]}"
-grep -h "reference comparison" "$logs/host-test.log" | sed 's/^/  linux vs windows: /' || true
+grep -h "reference comparison" "$logs/host-test.log" "$logs/clap-host-test.log" | sed 's/^/  linux vs windows: /' || true
+grep -h "clap vs vst3" "$logs/clap-host-test.log" | sed 's/^/  windows: /' || true
 grep -h "^Result:" "$logs/vst3-validator.log" "$logs/vst3-validator-extensive.log" | sed 's/^/  vst3-validator: /' || true
 echo "  installed VST3 module $(du -k "$stage/VRAK.vst3/Contents/x86_64-win/VRAK.vst3" | cut -f1) KiB, installer $(du -k "$build_dir/$installer_name" | cut -f1) KiB"
 echo "Installer: $build_dir/$installer_name"

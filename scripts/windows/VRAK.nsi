@@ -1,11 +1,12 @@
 ; The Windows installer of VRAK (NSIS 3). scripts/build-windows.sh makes it:
 ;   makensis -DVERSION=1.0.0 -DSTAGE=<folder> -DOUTFILE=<installer.exe> VRAK.nsi
-; STAGE holds VRAK.vst3 (the bundle), VRAK.exe, vrak-render.exe, Presets/*.VrakPreset,
+; STAGE holds VRAK.vst3 (the bundle), VRAK.clap, VRAK.exe, vrak-render.exe, Presets/*.VrakPreset,
 ; "VST3 Presets"/*.vstpreset and files.nsh, which lists the presets for installing and removing
 ; them by name.
 ;
 ; Installs:
 ;   VST3 plug-in     C:\Program Files\Common Files\VST3\VRAK.vst3
+;   CLAP plug-in     C:\Program Files\Common Files\CLAP\VRAK.clap
 ;   standalone app   C:\Program Files\Ossel Sound\VRAK\VRAK.exe (with a Start-menu entry)
 ;   renderer         C:\Program Files\Ossel Sound\VRAK\vrak-render.exe
 ;   factory presets  C:\ProgramData\Ossel Sound\VRAK\Presets (the plug-in's shared preset folder)
@@ -30,6 +31,7 @@ RequestExecutionLevel admin
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${COMPANY} ${PRODUCT}"
 !define UNINSTALLER "Uninstall VRAK.exe"
 !define VST3_FOLDER "$COMMONFILES64\VST3\VRAK.vst3"
+!define CLAP_FOLDER "$COMMONFILES64\CLAP"
 !define PRESET_FOLDER "$APPDATA\${COMPANY}\${PRODUCT}\Presets" ; $APPDATA for all users: C:\ProgramData
 !define VST3_PRESET_FOLDER "$APPDATA\VST3 Presets\${COMPANY}\${PRODUCT}" ; the hosts' shared VST3 preset folder
 !define MENU_FOLDER "$SMPROGRAMS\${COMPANY}"
@@ -71,6 +73,9 @@ Section "VRAK"
     SetOutPath "${VST3_FOLDER}\Contents\x86_64-win"
     File "${STAGE}/VRAK.vst3/Contents/x86_64-win/VRAK.vst3"
 
+    SetOutPath "${CLAP_FOLDER}"
+    File "${STAGE}/VRAK.clap"
+
     SetOutPath "$INSTDIR"
     File "${STAGE}/VRAK.exe"
     File "${STAGE}/vrak-render.exe"
@@ -104,6 +109,9 @@ Section "Uninstall"
     RMDir "${VST3_FOLDER}\Contents"
     RMDir "${VST3_FOLDER}"
     RMDir "$COMMONFILES64\VST3"
+
+    Delete "${CLAP_FOLDER}\VRAK.clap"
+    RMDir "${CLAP_FOLDER}"
 
     !insertmacro RemoveFactoryPresets
     RMDir "${PRESET_FOLDER}"
