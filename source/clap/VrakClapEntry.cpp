@@ -33,20 +33,15 @@ namespace
     // event space.
     constexpr uint16_t droppedEventSpace = 0xfffe;
 
-    // True when the processor takes the block as a state. The block is restored into a probe
-    // processor whose preset name holds a character that no restored name can hold (the state
-    // text check refuses control characters and drops references to them): every accepted block
-    // replaces the name, every refused one leaves it. So the test is the processor's own.
+    // True when the processor takes the block as a state: the block is restored into a probe
+    // processor first, so that a refused block never reaches the plug-in's own.
     bool isAcceptedState (const std::vector<char>& block)
     {
         if (block.empty() || block.size() > (size_t) std::numeric_limits<int>::max())
             return false;
 
-        const juce::String sentinel = juce::String::charToString (static_cast<juce::juce_wchar> (1));
         VrakProcessor probe ({});
-        probe.presetName = sentinel;
-        probe.setStateInformation (block.data(), (int) block.size());
-        return probe.presetName.toString() != sentinel;
+        return probe.restoreState (block.data(), (int) block.size());
     }
 
     struct MemoryInputStream
