@@ -1,5 +1,8 @@
 #include "editor/EmbeddedFont.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace
 {
     // Big-endian reads, bounds-checked against the whole file.

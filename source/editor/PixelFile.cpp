@@ -1,5 +1,7 @@
 #include "editor/PixelFile.h"
 
+#include <cstring>
+
 namespace
 {
     constexpr char magic[] { 'V', 'R', 'P', 'X' };

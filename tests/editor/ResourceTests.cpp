@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 TEST (EditorResources, EachPictureDecodesToTheSizeItIsDrawnAt)
 {
     struct Case
