@@ -126,6 +126,51 @@ namespace
     }
 }
 
+namespace
+{
+    // The platform's typeface with the file's own vertical metrics: ascent and descent from
+    // 'hhea', and outlines and advances scaled so that a height is the 'hhea' ascent plus
+    // descent. Text then lies where it lies on a platform that reads 'hhea' itself, not only at
+    // the same size: the framework places lines and baselines from the ascent.
+    class FileMetricsTypeface : public juce::Typeface
+    {
+    public:
+        FileMetricsTypeface (juce::Typeface::Ptr platformTypeface, float glyphScale, float fileAscent)
+            : juce::Typeface (platformTypeface->getName(), platformTypeface->getStyle()),
+              platform (std::move (platformTypeface)), scale (glyphScale), ascent (fileAscent)
+        {
+        }
+
+        float getAscent() const override { return ascent; }
+        float getDescent() const override { return 1.0f - ascent; }
+        float getHeightToPointsFactor() const override { return platform->getHeightToPointsFactor() * scale; }
+
+        float getStringWidth (const juce::String& text) override { return platform->getStringWidth (text) * scale; }
+
+        void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override
+        {
+            platform->getGlyphPositions (text, glyphs, xOffsets);
+
+            for (auto& x : xOffsets)
+                x *= scale;
+        }
+
+        // Outlines have their baseline at y = 0, so scaling about the origin keeps it.
+        bool getOutlineForGlyph (int glyphNumber, juce::Path& path) override
+        {
+            if (! platform->getOutlineForGlyph (glyphNumber, path))
+                return false;
+
+            path.applyTransform (juce::AffineTransform::scale (scale));
+            return true;
+        }
+
+    private:
+        juce::Typeface::Ptr platform;
+        float scale, ascent;
+    };
+}
+
 std::optional<EmbeddedFont::FileMetrics> EmbeddedFont::readFileMetrics (const void* fontFileData, size_t fontFileSize)
 {
     const FontBytes font (fontFileData, fontFileSize);
@@ -176,8 +221,12 @@ EmbeddedFont::EmbeddedFont (const void* fontFileData, size_t fontFileSize)
     // a correction that small would only move edges by a fraction of a level.
     const auto correction = fileAdvance / platformAdvance;
 
-    if (std::abs (correction - 1.0f) > 1.0e-4f)
-        heightCorrection = correction;
+    if (std::abs (correction - 1.0f) <= 1.0e-4f)
+        return;
+
+    heightCorrection = correction;
+    typeface = new FileMetricsTypeface (typeface, correction,
+                                        (float) metrics->ascender / (float) (metrics->ascender - metrics->descender));
 }
 
 juce::Font EmbeddedFont::withHeight (float height) const
@@ -185,5 +234,5 @@ juce::Font EmbeddedFont::withHeight (float height) const
     if (typeface == nullptr)
         return juce::Font (height);
 
-    return juce::Font (typeface).withHeight (height * heightCorrection);
+    return juce::Font (typeface).withHeight (height);
 }

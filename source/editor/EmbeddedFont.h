@@ -4,14 +4,15 @@
 
 #include <optional>
 
-// A font compiled into the plug-in, sized by the metrics in its own file.
+// A font compiled into the plug-in, sized and placed by the metrics in its own file.
 //
 // The framework takes a font's height as its ascent plus descent, but each platform reads them
 // from other tables of the file: FreeType (Linux) from 'hhea', GDI (Windows) from the 'OS/2'
-// table's win ascent and descent. A font whose tables disagree comes out at another size on
-// each. Here the height always means the 'hhea' ascent plus descent: the typeface's own size is
-// measured once (the advance of "H" as the platform reports it against the file's 'hmtx'), and
-// every height asked for is corrected by the difference.
+// table's win ascent and descent. A font whose tables disagree comes out at another size, and on
+// another baseline, on each. Here the height always means the 'hhea' ascent plus descent: the
+// platform typeface's own size is measured once (the advance of "H" against the file's 'hmtx'),
+// and where it differs the typeface is wrapped in one that scales its outlines and advances by
+// the difference and gives the 'hhea' ascent.
 class EmbeddedFont
 {
 public:
@@ -23,8 +24,8 @@ public:
 
     juce::Typeface::Ptr getTypeface() const { return typeface; }
 
-    // What a height is multiplied by before the framework sees it (1 where the platform
-    // already reads 'hhea'; 1 also when the file cannot be read, which leaves the platform's size).
+    // How much the platform's outlines are scaled (1 where the platform already reads 'hhea';
+    // 1 also when the file cannot be read, which leaves the platform's size).
     float getHeightCorrection() const { return heightCorrection; }
 
     // What the file says, in font units.
