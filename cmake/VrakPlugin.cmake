@@ -95,18 +95,34 @@ target_link_libraries(vrak_shared INTERFACE VRAK)
 add_library(vrak::shared ALIAS vrak_shared)
 
 # The editor's pictures and fonts, compiled into the module. Each symbol is named after its file
-# (bg.png -> BinaryData::bg_png).
+# (drawn/backdrop_1x.vrpx -> BinaryData::backdrop_1x_vrpx). The pictures are kept at the sizes
+# they are drawn at scale 1 and 2 (tools/artwork); the full-size PNG files beside them are their
+# source and are not compiled in.
+set(VRAK_EMBEDDED_RESOURCES
+    drawn/backdrop_1x.vrpx
+    drawn/backdrop_2x.vrpx
+    drawn/mixKnob_1x.vrpx
+    drawn/mixKnob_2x.vrpx
+    drawn/smallKnob_1x.vrpx
+    drawn/smallKnob_2x.vrpx
+    drawn/sliderThumb_1x.vrpx
+    drawn/sliderThumb_2x.vrpx
+    drawn/sliderTrack_1x.vrpx
+    drawn/sliderTrack_2x.vrpx
+    drawn/pointer.vrpx
+    fonts/Blankenburg_UNZ1A.ttf
+    fonts/BebasNeue-Regular.otf)
+
+# Missing or damaged files stop the build here; a change to any of them configures again, so
+# the check runs again too.
+include(${CMAKE_CURRENT_LIST_DIR}/CheckArtwork.cmake)
+vrak_check_artwork("${PROJECT_SOURCE_DIR}/resources" ${VRAK_EMBEDDED_RESOURCES})
+list(TRANSFORM VRAK_EMBEDDED_RESOURCES PREPEND "${PROJECT_SOURCE_DIR}/resources/" OUTPUT_VARIABLE vrak_resource_paths)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/resources/SHA256SUMS" ${vrak_resource_paths})
+
 juce_add_binary_data(VrakBinaryData
     HEADER_NAME BinaryData.h
     NAMESPACE BinaryData
-    SOURCES
-        ${PROJECT_SOURCE_DIR}/resources/bg.png
-        ${PROJECT_SOURCE_DIR}/resources/spider.png
-        ${PROJECT_SOURCE_DIR}/resources/mixKnob.png
-        ${PROJECT_SOURCE_DIR}/resources/polygon.png
-        ${PROJECT_SOURCE_DIR}/resources/smallKnob.png
-        ${PROJECT_SOURCE_DIR}/resources/Slider_part1.png
-        ${PROJECT_SOURCE_DIR}/resources/Slider_part2.png
-        ${PROJECT_SOURCE_DIR}/resources/fonts/Blankenburg_UNZ1A.ttf
-        ${PROJECT_SOURCE_DIR}/resources/fonts/BebasNeue-Regular.otf)
+    SOURCES ${vrak_resource_paths})
 target_link_libraries(VRAK PRIVATE VrakBinaryData)

@@ -4,8 +4,9 @@ void LinearSliderLookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int
                                                           float, float, float, juce::Slider::SliderStyle,
                                                           juce::Slider&)
 {
+    const auto track = trackImage.imageFor (g);
     juce::Graphics::ScopedSaveState state (g);
-    g.drawImage (trackImage, x, y, width, height, 0, 0, 1924, 364);
+    g.drawImage (track, x, y, width, height, 0, 0, track.getWidth(), track.getHeight());
 }
 
 void LinearSliderLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int, int y, int width, int height,
@@ -17,8 +18,9 @@ void LinearSliderLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int, int
     const auto thumbX = (int) (2.0f * sliderPos / 2.75f);
     const auto thumbHeight = (int) ((double) height * 2.5);
 
+    const auto thumb = thumbImage.imageFor (g);
     juce::Graphics::ScopedSaveState state (g);
-    g.drawImage (thumbImage, thumbX, y, width / 2, thumbHeight, 0, 0, 1202, 969);
+    g.drawImage (thumb, thumbX, y, width / 2, thumbHeight, 0, 0, thumb.getWidth(), thumb.getHeight());
 }
 
 int LinearSliderLookAndFeel::getSliderThumbRadius (juce::Slider& slider)

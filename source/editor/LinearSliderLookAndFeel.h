@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorArtwork.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Draws the three-position horizontal slider from its track and thumb pictures. The framework's
@@ -17,6 +19,6 @@ public:
 
     int getSliderThumbRadius (juce::Slider& slider) override;
 
-    juce::Image thumbImage; // 1202 x 969
-    juce::Image trackImage; // 1924 x 364
+    ScaledPicture thumbImage; // drawn whole over the thumb
+    ScaledPicture trackImage; // drawn whole over the track
 };

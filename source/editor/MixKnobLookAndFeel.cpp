@@ -18,10 +18,13 @@ void MixKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int
     // angles are not used.
     const auto angle = 5.0f * sliderPos - 2.5f;
 
+    const auto knob = knobImage.imageFor (g);
+    const auto pointer = pointerImage.imageFor (g);
+
     juce::Graphics::ScopedSaveState state (g);
-    g.drawImage (knobImage, 0, 0, 204, 204, 0, 0, 862, 864);
+    g.drawImage (knob, 0, 0, 204, 204, 0, 0, knob.getWidth(), knob.getHeight());
     g.addTransform (juce::AffineTransform::rotation (angle, 102.0f, 102.0f));
 
     const auto pointerY = (int) ((double) (height / -3) + 15.1);
-    g.drawImage (pointerImage, 0, pointerY, 204, 204, 0, 0, 754, 749);
+    g.drawImage (pointer, 0, pointerY, 204, 204, 0, 0, pointer.getWidth(), pointer.getHeight());
 }

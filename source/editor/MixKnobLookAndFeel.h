@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorArtwork.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Draws the large mix knob from its body picture and the shared pointer picture, and its name
@@ -12,6 +14,6 @@ public:
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 
-    juce::Image knobImage;    // 862 x 864
-    juce::Image pointerImage; // 754 x 749
+    ScaledPicture knobImage;    // drawn whole over the knob
+    ScaledPicture pointerImage; // 754 x 749, the full-size pointer
 };

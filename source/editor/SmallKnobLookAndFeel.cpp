@@ -14,10 +14,14 @@ void SmallKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, in
 {
     const auto angle = 5.0f * sliderPos - 2.5f;
 
+    const auto knob = knobImage.imageFor (g);
+    const auto pointer = pointerImage.imageFor (g);
+
     juce::Graphics::ScopedSaveState state (g);
-    g.drawImage (knobImage, 0, 0, 108, 108, 0, 0, 435, 435);
+    g.drawImage (knob, 0, 0, 108, 108, 0, 0, knob.getWidth(), knob.getHeight());
     g.addTransform (juce::AffineTransform::rotation (angle, (float) width * 0.5f, (float) height * 0.5f));
 
     const auto pointerY = (int) ((double) y - (double) height / 3.5);
-    g.drawImage (pointerImage, x, pointerY, width, height, 169, 168, 418, 416);
+    // The cap's part of the full-size pointer, in its pixels.
+    g.drawImage (pointer, x, pointerY, width, height, 169, 168, 418, 416);
 }

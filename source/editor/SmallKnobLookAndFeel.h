@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorArtwork.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Draws the small knobs from their body picture and a part of the shared pointer picture, and
@@ -12,6 +14,6 @@ public:
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 
-    juce::Image knobImage;    // 435 x 435
-    juce::Image pointerImage; // 754 x 749
+    ScaledPicture knobImage;    // drawn whole over the knob
+    ScaledPicture pointerImage; // 754 x 749, the full-size pointer
 };

@@ -36,7 +36,11 @@ VrakEditor::~VrakEditor() = default;
 
 void VrakEditor::paint (juce::Graphics& g)
 {
-    content.paint (g);
+    // The content is opaque and, scaled, covers the window at every allowed size. The framework
+    // only leaves out the parent's paint behind opaque children that are not transformed, so
+    // this paints the picture only while the content does not cover the window.
+    if (! content.getBoundsInParent().contains (getLocalBounds()))
+        content.paint (g);
 }
 
 void VrakEditor::resized()

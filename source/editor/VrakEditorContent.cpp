@@ -2,45 +2,12 @@
 
 #include "editor/CutLabelText.h"
 
-#include "BinaryData.h"
-
-namespace
-{
-    juce::MemoryInputStream streamOver (const char* data, int size)
-    {
-        // Reads the embedded bytes in place; nothing is copied.
-        return juce::MemoryInputStream (data, (size_t) size, false);
-    }
-
-    juce::Font fontFrom (const char* data, int size)
-    {
-        return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
-    }
-
-    juce::Image decode (juce::PNGImageFormat& format, juce::MemoryInputStream& stream)
-    {
-        return format.decodeImage (stream);
-    }
-}
-
 VrakEditorContent::VrakEditorContent (VrakProcessor& processorToUse, PresetFolders presetFolders)
     : processor (processorToUse),
-      bgStream (streamOver (BinaryData::bg_png, BinaryData::bg_pngSize)),
-      spiderStream (streamOver (BinaryData::spider_png, BinaryData::spider_pngSize)),
-      mixKnobStream (streamOver (BinaryData::mixKnob_png, BinaryData::mixKnob_pngSize)),
-      polygonStream (streamOver (BinaryData::polygon_png, BinaryData::polygon_pngSize)),
-      smallKnobStream (streamOver (BinaryData::smallKnob_png, BinaryData::smallKnob_pngSize)),
-      sliderThumbStream (streamOver (BinaryData::Slider_part1_png, BinaryData::Slider_part1_pngSize)),
-      sliderTrackStream (streamOver (BinaryData::Slider_part2_png, BinaryData::Slider_part2_pngSize)),
-      titleFont (fontFrom (BinaryData::Blankenburg_UNZ1A_ttf, BinaryData::Blankenburg_UNZ1A_ttfSize)),
-      displayFont (fontFrom (BinaryData::BebasNeueRegular_otf, BinaryData::BebasNeueRegular_otfSize)),
-      bgImage (decode (pngFormat, bgStream)),
-      spiderImage (decode (pngFormat, spiderStream)),
-      mixKnobImage (decode (pngFormat, mixKnobStream)),
-      polygonImage (decode (pngFormat, polygonStream)),
-      smallKnobImage (decode (pngFormat, smallKnobStream)),
-      sliderThumbImage (decode (pngFormat, sliderThumbStream)),
-      sliderTrackImage (decode (pngFormat, sliderTrackStream)),
+      titleTypeface (EditorArtwork::getInstance()->titleFont),
+      displayTypeface (EditorArtwork::getInstance()->displayFont),
+      titleFont (titleTypeface.withHeight (66.285f)),
+      displayFont (displayTypeface.withHeight (21.89f)),
       multiBandControls (*this, processorToUse.multiBandParameters),
       weightControls (*this, processorToUse.weightParameters),
       burgerMenuHeader (nullptr, nullptr, processorToUse),
@@ -56,33 +23,37 @@ VrakEditorContent::VrakEditorContent (VrakProcessor& processorToUse, PresetFolde
         presetNameLabel.setText (processor.getProgramName (0), juce::dontSendNotification);
     };
 
-    // Pictures to the look-and-feels.
-    multiBandControls.mixKnobLookAndFeel.knobImage = mixKnobImage;
-    multiBandControls.mixKnobLookAndFeel.pointerImage = polygonImage;
-    multiBandControls.smallKnobLookAndFeel.knobImage = smallKnobImage;
-    multiBandControls.smallKnobLookAndFeel.pointerImage = polygonImage;
-    weightControls.smallKnobLookAndFeel.knobImage = smallKnobImage;
-    weightControls.smallKnobLookAndFeel.pointerImage = polygonImage;
-    multiBandControls.subCleanSlider.linearLookAndFeel.thumbImage = sliderThumbImage;
-    multiBandControls.subCleanSlider.linearLookAndFeel.trackImage = sliderTrackImage;
+    // Pictures to the look-and-feels; they are decoded at the scale they are first drawn at.
+    using Picture = EditorArtwork::Picture;
+    multiBandControls.mixKnobLookAndFeel.knobImage = ScaledPicture (Picture::mixKnob);
+    multiBandControls.mixKnobLookAndFeel.pointerImage = ScaledPicture (Picture::pointer);
+    multiBandControls.smallKnobLookAndFeel.knobImage = ScaledPicture (Picture::smallKnob);
+    multiBandControls.smallKnobLookAndFeel.pointerImage = ScaledPicture (Picture::pointer);
+    weightControls.smallKnobLookAndFeel.knobImage = ScaledPicture (Picture::smallKnob);
+    weightControls.smallKnobLookAndFeel.pointerImage = ScaledPicture (Picture::pointer);
+    multiBandControls.subCleanSlider.linearLookAndFeel.thumbImage = ScaledPicture (Picture::sliderThumb);
+    multiBandControls.subCleanSlider.linearLookAndFeel.trackImage = ScaledPicture (Picture::sliderTrack);
 
-    // Fonts to the labels.
-    displayFont.setHeight (21.89f);
+    // Fonts to the labels (displayFont is at 21.89).
     for (auto* knob : { &multiBandControls.biteKnob, &multiBandControls.driveKnob,
                         &multiBandControls.mixKnob, &multiBandControls.stereoKnob })
         knob->label.setFont (displayFont);
 
     auto& subClean = multiBandControls.subCleanSlider;
-    auto frequencyFont = displayFont;
-    subClean.nameLabel.setFont (frequencyFont);
-    frequencyFont.setHeight ((float) (frequencyFont.getHeight() * 0.9));
+    subClean.nameLabel.setFont (displayFont);
+    const auto frequencyFont = displayTypeface.withHeight ((float) (21.89f * 0.9));
     for (auto* label : { &subClean.lowLabel, &subClean.midLabel, &subClean.highLabel })
         label->setFont (frequencyFont);
 
     weightControls.weightKnob.label.setFont (displayFont);
 
-    presetMenuLAF.menuFont = displayFont;
-    presetMenuLAF.menuFont.setHeight (16.0f);
+    presetMenuLAF.menuFont = displayTypeface.withHeight (16.0f);
+
+    // The preset name in the small size. Set once: in this framework version every setEditable
+    // call also drops the label's accessibility handler, and a screen reader with it.
+    presetNameLabel.setFont (displayTypeface.withHeight (14.0f));
+    presetNameLabel.setJustificationType (juce::Justification::centredLeft);
+    presetNameLabel.setEditable (false, false, false);
 
     addAndMakeVisible (presetNameLabel);
     addAndMakeVisible (weightControls);
@@ -176,14 +147,10 @@ void VrakEditorContent::showLoadPresetChooser()
 
 void VrakEditorContent::paint (juce::Graphics& g)
 {
-    g.drawImage (bgImage, 0, 0, 600, 800, 0, 0, 1800, 2400);
-
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (juce::AffineTransform::rotation (0.1570796f));
-        g.setOpacity (0.35f);
-        g.drawImage (spiderImage, 416, -128, 178, 360, 0, 0, 850, 1714);
-    }
+    // The background with the spider drawn over it (turned by 0.1570796 radians about the
+    // origin, at 35 % opacity), pre-rendered at this scale's size.
+    const auto backdropImage = backdrop.imageFor (g);
+    g.drawImage (backdropImage, 0, 0, 600, 800, 0, 0, backdropImage.getWidth(), backdropImage.getHeight());
 
     // Preset bar frame.
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff161616), 18.0f, 2.0f,
@@ -193,16 +160,9 @@ void VrakEditorContent::paint (juce::Graphics& g)
                                              juce::Colour (0x18ffffff), 18.0f, 38.0f, false));
     g.drawRoundedRectangle (18.5f, 2.5f, 243.0f, 35.0f, 8.0f, 1.0f);
 
-    // The preset-name label's look is applied here, where the display font's small size is set.
-    displayFont.setHeight (14.0f);
-    presetNameLabel.setFont (displayFont);
-    presetNameLabel.setJustificationType (juce::Justification::centredLeft);
-    presetNameLabel.setEditable (false, false, false);
-
     {
         // Tagline, cut off below y = 174 by a hard fade.
         juce::Graphics::ScopedSaveState state (g);
-        displayFont.setHeight (21.89f);
         g.setFont (displayFont);
         g.setColour (juce::Colours::white);
         clipAboveFade (g, 173.98f, 174.52f);
@@ -212,7 +172,6 @@ void VrakEditorContent::paint (juce::Graphics& g)
 
     {
         juce::Graphics::ScopedSaveState state (g);
-        titleFont.setHeight (66.285f);
         g.setFont (titleFont);
         g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::white, 83.0f,
                                                            juce::Colour (0xff2f2f2f), 149.0f));

@@ -2,6 +2,8 @@
 
 #include "editor/BurgerMenuHeader.h"
 #include "editor/CustomLabel.h"
+#include "editor/EditorArtwork.h"
+#include "editor/EmbeddedFont.h"
 #include "editor/LinearSliderLookAndFeel.h"
 #include "editor/MixKnobLookAndFeel.h"
 #include "editor/SmallKnobLookAndFeel.h"
@@ -14,8 +16,8 @@
 #include <functional>
 
 // The editor's whole picture, laid out once at 600 x 800; the window scales it as a whole.
-// It decodes the embedded artwork and fonts, creates and binds the controls, and paints the
-// background, the title, the tagline and the preset bar's frame.
+// It takes the artwork and fonts that every editor shares, creates and binds the controls, and
+// paints the background, the title, the tagline and the preset bar's frame.
 //
 // Its parts are public: the window, the preset operations and the tests reach them directly.
 class VrakEditorContent : public juce::Component
@@ -182,16 +184,13 @@ public:
     //==============================================================================
     VrakProcessor& processor;
 
-    // Streams over the embedded pictures, read in place, and the decoder.
-    juce::MemoryInputStream bgStream, spiderStream, mixKnobStream, polygonStream, smallKnobStream,
-                            sliderThumbStream, sliderTrackStream;
-    juce::PNGImageFormat pngFormat;
-
+    // The two typefaces, sized by their files' own metrics, and the fonts made from them.
+    EmbeddedFont titleTypeface, displayTypeface;
     juce::Font titleFont;
     juce::Font displayFont;
 
-    juce::Image bgImage, spiderImage, mixKnobImage, polygonImage, smallKnobImage,
-                sliderThumbImage, sliderTrackImage;
+    // The background with the spider over it, as one picture at the size it is drawn.
+    ScaledPicture backdrop { EditorArtwork::Picture::backdrop };
 
     MultiBandControls multiBandControls;
     MultiBandWeightControls weightControls;

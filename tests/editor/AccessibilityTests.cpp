@@ -126,3 +126,27 @@ TEST (Accessibility, DrawnNamesAreLeftOutAndThePresetNameIsRead)
     open.processor().changeProgramName (0, "Heavy Weight");
     EXPECT_EQ (handlerOf (content.presetNameLabel).getTitle(), "Heavy Weight");
 }
+
+// A repaint must leave the preset name's handler in place: a screen reader resting on the name
+// would otherwise lose it at every repaint (a handler made anew does not have the focus, even
+// where it reuses the old one's address).
+TEST (Accessibility, ThePresetNameKeepsItsHandlerAndFocusThroughRepaints)
+{
+    EditorOnDesktop open;
+    auto& label = open.content().presetNameLabel;
+    auto* handler = label.getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    handler->grabFocus();
+    ASSERT_TRUE (handler->hasFocus (false));
+
+    juce::Image window (juce::Image::ARGB, 600, 800, true);
+    for (int repaint = 0; repaint < 3; ++repaint)
+    {
+        juce::Graphics g (window);
+        open.editor.editor->paintEntireComponent (g, true);
+    }
+
+    EXPECT_EQ (label.getAccessibilityHandler(), handler);
+    ASSERT_NE (label.getAccessibilityHandler(), nullptr);
+    EXPECT_TRUE (label.getAccessibilityHandler()->hasFocus (false));
+}

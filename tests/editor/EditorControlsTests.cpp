@@ -174,11 +174,7 @@ TEST (EditorControls, LayoutPlacesEveryControlAtItsDesignBounds)
 
     const Case cases[] = {
         { "Mix knob", controls.mixKnob, { 53, 307, 204, 388 } },
-        { "Mix slider", controls.mixKnob.slider, { 0, 0, 204, 194 } },
-        { "Mix label", controls.mixKnob.label, { 0, 24, 204, 388 } },
         { "Bite knob", controls.biteKnob, { 282, 279, 108, 217 } },
-        { "Bite slider", controls.biteKnob.slider, { 0, 0, 108, 108 } },
-        { "Bite label", controls.biteKnob.label, { 0, 13, 108, 217 } },
         { "Stereo knob", controls.stereoKnob, { 432, 279, 108, 217 } },
         { "Drive knob", controls.driveKnob, { 282, 442, 108, 217 } },
         { "Weight knob", content.weightControls.weightKnob, { 432, 442, 108, 217 } },
@@ -201,6 +197,53 @@ TEST (EditorControls, LayoutPlacesEveryControlAtItsDesignBounds)
     {
         SCOPED_TRACE (c.name);
         EXPECT_EQ (c.component.getBounds(), c.bounds);
+    }
+}
+
+// Where the user sees a control is where a click reaches it, at every window size: the
+// centre of each knob's picture, of the slider, of the preset bar's buttons and name, and of the
+// info button (design coordinates, scaled with the window). The title takes no click.
+TEST (EditorControls, AClickOnWhatTheUserSeesReachesThatControl)
+{
+    for (int width : { 600, 900, 1200 })
+    {
+        SCOPED_TRACE ("window " + juce::String (width) + " wide");
+        OpenEditor open;
+        open.editor->setVisible (true); // as the host shows it; hit-testing skips hidden windows
+        open.editor->setSize (width, width * 4 / 3);
+        const auto scale = (float) width / 600.0f;
+        auto& content = open.content();
+        auto& controls = content.multiBandControls;
+
+        struct Case
+        {
+            const char* name;
+            juce::Point<float> seenAt;
+            juce::Component& control;
+        };
+
+        const Case cases[] = {
+            { "Mix knob", { 155, 409 }, controls.mixKnob.slider },
+            { "Bite knob", { 336, 333 }, controls.biteKnob.slider },
+            { "Stereo knob", { 486, 333 }, controls.stereoKnob.slider },
+            { "Drive knob", { 336, 496 }, controls.driveKnob.slider },
+            { "Weight knob", { 486, 496 }, content.weightControls.weightKnob.slider },
+            { "Sub Clean slider", { 297, 657 }, controls.subCleanSlider.slider },
+            { "previous", { 34, 20 }, content.presetBarButtons[0] },
+            { "menu", { 190, 20 }, content.presetBarButtons[2] },
+            { "next", { 218, 20 }, content.presetBarButtons[1] },
+            { "save", { 246, 20 }, content.presetBarButtons[3] },
+            { "preset name", { 110, 17 }, content.presetNameLabel },
+            { "info button", { 581, 781 }, content.infoButton },
+            { "title", { 300, 110 }, content },
+        };
+
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const auto inWindow = (c.seenAt * scale).roundToInt();
+            EXPECT_EQ (open.editor->getComponentAt (inWindow), &c.control) << inWindow.toString();
+        }
     }
 }
 

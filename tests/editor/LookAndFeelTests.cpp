@@ -1,6 +1,7 @@
 #include "editor/CutLabelText.h"
 #include "editor/LinearSliderLookAndFeel.h"
 #include "editor/MixKnobLookAndFeel.h"
+#include "editor/PixelFile.h"
 #include "editor/SmallKnobLookAndFeel.h"
 
 #include "BinaryData.h"
@@ -13,7 +14,7 @@ namespace
 {
     juce::Image decode (const char* data, int size)
     {
-        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+        return PixelFile::read (data, (size_t) size);
     }
 
     struct Tip
@@ -54,7 +55,7 @@ namespace
 // edge of the knob's cap, in the direction 5 * position - 2.5 radians from "up".
 TEST (KnobLookAndFeels, PointerTipSitsOnTheCapEdgeAtEveryAngle)
 {
-    const auto pointer = decode (BinaryData::polygon_png, BinaryData::polygon_pngSize);
+    const auto pointer = decode (BinaryData::pointer_vrpx, BinaryData::pointer_vrpxSize);
     ASSERT_TRUE (pointer.isValid());
 
     MixKnobLookAndFeel mix;
@@ -122,7 +123,7 @@ TEST (KnobLookAndFeels, WithoutPicturesNothingIsDrawn)
 TEST (SliderLookAndFeel, ThumbCapStandsAtTheThreeDetents)
 {
     LinearSliderLookAndFeel linear;
-    linear.thumbImage = decode (BinaryData::Slider_part1_png, BinaryData::Slider_part1_pngSize);
+    linear.thumbImage = decode (BinaryData::sliderThumb_1x_vrpx, BinaryData::sliderThumb_1x_vrpxSize);
     juce::Slider slider;
 
     struct Case

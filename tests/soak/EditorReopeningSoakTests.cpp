@@ -1,5 +1,5 @@
-// Soaks (CTest label soak, run by scripts/soak.sh, not by the everyday test command): each editor
-// opening decodes the artwork again (about 0.4 s of CPU), so a thousand of them take minutes.
+// Soaks (CTest label soak, run by scripts/soak.sh, not by the everyday test command): a thousand
+// editor openings with an audio thread running.
 // Release builds only: the heap figures of an instrumented build's allocator say nothing.
 #include "editor/EditorAudioThread.h"
 
@@ -32,7 +32,7 @@ TEST (Reopening, AThousandEditorCyclesWhileAudioRunsDoNotGrowTheHeap)
         editortest::openMoveAndClose (processor, cycle);
 
     const auto afterAll = heapInUse();
-    constexpr size_t allowance = 256 * 1024; // far below one leaked background image (17 MB)
+    constexpr size_t allowance = 256 * 1024; // far below one leaked background image (1.8 MB)
     EXPECT_LT (afterAll, afterWarmUp + allowance) << "after warm-up " << afterWarmUp << ", after 1000 cycles " << afterAll;
     EXPECT_TRUE (audio.finite.load());
 }

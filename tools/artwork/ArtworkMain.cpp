@@ -1,20 +1,28 @@
 #include "ArtworkCommon.h"
+#include "DrawnSizes.h"
 
 #include <iostream>
 
-// Writes the editor's pictures as 8-bit RGBA PNG files into the given folder:
+// Writes the editor's full-size pictures as 8-bit RGBA PNG files into the given folder, and
+// from them the pictures at the sizes they are drawn into its folder "drawn":
 //     vrak-artwork <resources folder>
+//     vrak-artwork --drawn-only <resources folder>   (the drawn sizes from the PNG files there)
 // Every picture is painted from fixed seeds, so a second run writes the same bytes.
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    const bool drawnOnly = argc == 3 && juce::String (argv[1]) == "--drawn-only";
+
+    if (argc != 2 && ! drawnOnly)
     {
-        std::cerr << "usage: vrak-artwork <output folder>\n";
+        std::cerr << "usage: vrak-artwork [--drawn-only] <resources folder>\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[argc - 1]));
+
+    if (drawnOnly)
+        return artwork::writeDrawnSizes (folder) ? 0 : 1;
 
     if (! folder.createDirectory())
     {
@@ -58,5 +66,5 @@ int main (int argc, char** argv)
         std::cout << picture.fileName << " " << image.getWidth() << "x" << image.getHeight() << "\n";
     }
 
-    return 0;
+    return artwork::writeDrawnSizes (folder) ? 0 : 1;
 }
