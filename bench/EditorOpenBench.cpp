@@ -14,8 +14,8 @@
 #include <memory>
 
 #if JUCE_LINUX
- #include <malloc.h>
- #include <unistd.h>
+#include <malloc.h>
+#include <unistd.h>
 #endif
 
 namespace
@@ -137,7 +137,7 @@ namespace
         editor.reset();
     }
 
-   #if JUCE_LINUX
+#if JUCE_LINUX
     double residentMiB()
     {
         long pages = 0, resident = 0;
@@ -182,7 +182,7 @@ namespace
 
         state.counters["MiB"] = added;
     }
-   #endif
+#endif
 }
 
 // CPU milliseconds per opening, counted over the whole process: the editor's work runs on this

@@ -30,8 +30,18 @@ namespace
         const char* package;
     };
 
-    enum Plugin { vrak, calf, guitarix };
-    enum Settings { defaults, maximum, idle };
+    enum Plugin
+    {
+        vrak,
+        calf,
+        guitarix
+    };
+    enum Settings
+    {
+        defaults,
+        maximum,
+        idle
+    };
 
     const Candidate candidates[] = {
         { "VRAK (VST3)", VRAK_VST3_PATH, false, "" },
@@ -98,7 +108,8 @@ namespace
         if (plugin == nullptr)
         {
             state.SkipWithError ((juce::String (candidate.name) + " is not installed (Debian package "
-                                  + candidate.package + ")" + (error.isEmpty() ? "" : ": " + error)).toRawUTF8());
+                                  + candidate.package + ")" + (error.isEmpty() ? "" : ": " + error))
+                                     .toRawUTF8());
             return;
         }
 
@@ -116,8 +127,7 @@ namespace
         fillNoise (input);
 
         juce::MidiBuffer midi;
-        const auto process = [&]
-        {
+        const auto process = [&] {
             for (int ch = 0; ch < input.getNumChannels(); ++ch)
                 buffer.copyFrom (ch, 0, input, ch, 0, blockSize);
             plugin->processBlock (buffer, midi);
@@ -143,8 +153,8 @@ namespace
 
         plugin->releaseResources();
         addAudioCounters (state, blockSize, rate);
-        state.SetLabel (juce::String (candidate.name).toStdString() + (settings == maximum ? ", every control at maximum"
-                                                                        : settings == idle ? ", idle" : ""));
+        state.SetLabel (juce::String (candidate.name).toStdString() + (settings == maximum ? ", every control at maximum" : settings == idle ? ", idle"
+                                                                                                                                             : ""));
     }
 
     //==============================================================================
@@ -211,7 +221,7 @@ namespace
         double figure (int plugin, int block, int settings) const
         {
             const auto name = "hostedPlugin/plugin:" + std::to_string (plugin) + "/block:" + std::to_string (block)
-                            + "/settings:" + std::to_string (settings);
+                              + "/settings:" + std::to_string (settings);
             const auto found = results.find (name);
 
             if (found == results.end())
@@ -249,8 +259,7 @@ namespace
 
 BENCHMARK (hostedPlugin)
     ->ArgNames ({ "plugin", "block", "settings" })
-    ->Apply ([] (benchmark::internal::Benchmark* b)
-    {
+    ->Apply ([] (benchmark::internal::Benchmark* b) {
         for (const int block : { 64, 512 })
         {
             for (const int settings : { defaults, maximum, idle })

@@ -8,7 +8,12 @@ namespace
 {
     constexpr double rates[] = { 44100.0, 48000.0, 96000.0 };
 
-    enum Settings { defaults, maximum, idle };
+    enum Settings
+    {
+        defaults,
+        maximum,
+        idle
+    };
 
     // processBlock on a stereo buffer, the way a host calls it. Arguments: rate index, block size,
     // settings (0: defaults, 1: every published control at its maximum, 2: idle, the default
@@ -71,7 +76,8 @@ namespace
 
         addAudioCounters (state, blockSize, rate);
         state.SetLabel (juce::String (rate / 1000.0, 1).toStdString() + " kHz, "
-                        + (settings == maximum ? "maximum" : settings == idle ? "idle" : "defaults"));
+                        + (settings == maximum ? "maximum" : settings == idle ? "idle"
+                                                                              : "defaults"));
     }
 }
 

@@ -53,8 +53,7 @@ namespace
         juce::AudioBuffer<float> high (2, blockSize);
         const bool framework = state.range (0) != 0;
 
-        runStage (state, [&] (const auto& context)
-        {
+        runStage (state, [&] (const auto& context) {
             juce::dsp::AudioBlock<float> highBlock (high);
             highBlock.copyFrom (context.getOutputBlock());
             const juce::dsp::ProcessContextReplacing<float> highContext (highBlock);

@@ -53,8 +53,7 @@ namespace
         explicit MemoryInputStream (const std::vector<char>& source) : bytes (&source)
         {
             stream.ctx = this;
-            stream.read = [] (const clap_istream* s, void* buffer, uint64_t size) -> int64_t
-            {
+            stream.read = [] (const clap_istream* s, void* buffer, uint64_t size) -> int64_t {
                 auto& self = *static_cast<MemoryInputStream*> (s->ctx);
                 const auto count = std::min<uint64_t> (size, self.bytes->size() - self.position);
                 std::memcpy (buffer, self.bytes->data() + self.position, (size_t) count);
@@ -77,13 +76,11 @@ namespace
             // plugin_data stays the wrapper's: the calls passed through find the wrapper by it.
 
             filteredEvents.ctx = this;
-            filteredEvents.size = [] (const clap_input_events* list)
-            {
+            filteredEvents.size = [] (const clap_input_events* list) {
                 auto& self = *static_cast<PluginLayer*> (list->ctx);
                 return self.hostEvents->size (self.hostEvents);
             };
-            filteredEvents.get = [] (const clap_input_events* list, uint32_t index)
-            {
+            filteredEvents.get = [] (const clap_input_events* list, uint32_t index) {
                 return static_cast<PluginLayer*> (list->ctx)->eventAt (index);
             };
         }
@@ -265,29 +262,24 @@ namespace
     const clap_plugin_params PluginLayer::paramsExtension {
         [] (const clap_plugin* p) { return of (p).innerParams->count (of (p).inner); },
         [] (const clap_plugin* p, uint32_t index, clap_param_info* info) { return of (p).paramInfo (index, info); },
-        [] (const clap_plugin* p, clap_id id, double* value)
-        {
+        [] (const clap_plugin* p, clap_id id, double* value) {
             return of (p).isKnownId (id) && of (p).innerParams->get_value (of (p).inner, id, value);
         },
-        [] (const clap_plugin* p, clap_id id, double value, char* text, uint32_t size)
-        {
+        [] (const clap_plugin* p, clap_id id, double value, char* text, uint32_t size) {
             return of (p).isKnownId (id) && std::isfinite (value)
                    && of (p).innerParams->value_to_text (of (p).inner, id, value, text, size);
         },
-        [] (const clap_plugin* p, clap_id id, const char* text, double* value)
-        {
+        [] (const clap_plugin* p, clap_id id, const char* text, double* value) {
             return of (p).isKnownId (id) && text != nullptr
                    && of (p).innerParams->text_to_value (of (p).inner, id, text, value);
         },
-        [] (const clap_plugin* p, const clap_input_events* in, const clap_output_events* out)
-        {
+        [] (const clap_plugin* p, const clap_input_events* in, const clap_output_events* out) {
             of (p).flush (in, out);
         }
     };
 
     const clap_plugin_state PluginLayer::stateExtension {
-        [] (const clap_plugin* p, const clap_ostream* stream)
-        {
+        [] (const clap_plugin* p, const clap_ostream* stream) {
             return stream != nullptr && of (p).innerState->save (of (p).inner, stream);
         },
         [] (const clap_plugin* p, const clap_istream* stream) { return of (p).loadState (stream); }
@@ -302,8 +294,7 @@ namespace
     const clap_plugin_factory pluginFactory {
         [] (const clap_plugin_factory*) { return wrappedFactory()->get_plugin_count (wrappedFactory()); },
         [] (const clap_plugin_factory*, uint32_t index) { return wrappedFactory()->get_plugin_descriptor (wrappedFactory(), index); },
-        [] (const clap_plugin_factory*, const clap_host* host, const char* pluginId) -> const clap_plugin*
-        {
+        [] (const clap_plugin_factory*, const clap_host* host, const char* pluginId) -> const clap_plugin* {
             const auto* wrapped = wrappedFactory()->create_plugin (wrappedFactory(), host, pluginId);
 
             if (wrapped == nullptr)
@@ -321,8 +312,7 @@ extern "C"
         CLAP_VERSION,
         [] (const char* path) { return vrak_juce_clap_entry.init (path); },
         [] { vrak_juce_clap_entry.deinit(); },
-        [] (const char* factoryId) -> const void*
-        {
+        [] (const char* factoryId) -> const void* {
             if (std::strcmp (factoryId, CLAP_PLUGIN_FACTORY_ID) == 0)
                 return &pluginFactory;
 

@@ -30,12 +30,10 @@ VrakEditorContent::AttachedHorizontalSlider::AttachedHorizontalSlider (juce::Com
     // For screen readers: the slider reads the crossover frequency it selects, as the labels
     // show it (the parameter's own text is the step, 0, 1 or 2), and takes one back.
     slider.setTitle (parameter.getName (256));
-    slider.textFromValueFunction = [] (double position)
-    {
+    slider.textFromValueFunction = [] (double position) {
         return juce::String (frequencyAt (juce::jlimit (0, 2, juce::roundToInt (position)))) + " Hz";
     };
-    slider.valueFromTextFunction = [this] (const juce::String& text)
-    {
+    slider.valueFromTextFunction = [this] (const juce::String& text) {
         const auto hz = text.getIntValue();
         for (int position = 0; position < 3; ++position)
             if (frequencyAt (position) == hz)

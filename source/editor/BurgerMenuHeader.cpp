@@ -4,7 +4,9 @@
 
 BurgerMenuHeader::BurgerMenuHeader (std::function<void()> presetLoaded, std::unique_ptr<juce::FileChooser> chooser,
                                     VrakProcessor& processorToUse)
-    : onPresetLoaded (std::move (presetLoaded)), fileChooser (std::move (chooser)), processor (processorToUse)
+    : onPresetLoaded (std::move (presetLoaded)),
+      fileChooser (std::move (chooser)),
+      processor (processorToUse)
 {
 }
 
@@ -18,8 +20,7 @@ void BurgerMenuHeader::showSavePresetChooser (PresetLibrary& library)
     // The answer comes as a message; the handler holds the library weakly, and destroying this
     // header destroys the chooser, which drops a pending answer.
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                              [save = library.makeSaveAnswerHandler()] (const juce::FileChooser& chooser)
-                              {
+                              [save = library.makeSaveAnswerHandler()] (const juce::FileChooser& chooser) {
                                   save (chooser.getResult());
                               });
 }
@@ -33,8 +34,7 @@ void BurgerMenuHeader::showLoadPresetChooser (PresetLibrary& library)
 
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [load = library.makeLoadAnswerHandler(),
-                               self = juce::Component::SafePointer<BurgerMenuHeader> (this)] (const juce::FileChooser& chooser)
-                              {
+                               self = juce::Component::SafePointer<BurgerMenuHeader> (this)] (const juce::FileChooser& chooser) {
                                   const auto chosen = chooser.getResult();
                                   load (chosen);
 

@@ -21,18 +21,18 @@ namespace
 
         switch (picture)
         {
-            case P::backdrop:    return { { { BinaryData::backdrop_1x_vrpx, BinaryData::backdrop_1x_vrpxSize },
-                                            { BinaryData::backdrop_2x_vrpx, BinaryData::backdrop_2x_vrpxSize } } };
-            case P::mixKnob:     return { { { BinaryData::mixKnob_1x_vrpx, BinaryData::mixKnob_1x_vrpxSize },
-                                            { BinaryData::mixKnob_2x_vrpx, BinaryData::mixKnob_2x_vrpxSize } } };
-            case P::smallKnob:   return { { { BinaryData::smallKnob_1x_vrpx, BinaryData::smallKnob_1x_vrpxSize },
-                                            { BinaryData::smallKnob_2x_vrpx, BinaryData::smallKnob_2x_vrpxSize } } };
+            case P::backdrop: return { { { BinaryData::backdrop_1x_vrpx, BinaryData::backdrop_1x_vrpxSize },
+                                         { BinaryData::backdrop_2x_vrpx, BinaryData::backdrop_2x_vrpxSize } } };
+            case P::mixKnob: return { { { BinaryData::mixKnob_1x_vrpx, BinaryData::mixKnob_1x_vrpxSize },
+                                        { BinaryData::mixKnob_2x_vrpx, BinaryData::mixKnob_2x_vrpxSize } } };
+            case P::smallKnob: return { { { BinaryData::smallKnob_1x_vrpx, BinaryData::smallKnob_1x_vrpxSize },
+                                          { BinaryData::smallKnob_2x_vrpx, BinaryData::smallKnob_2x_vrpxSize } } };
             case P::sliderThumb: return { { { BinaryData::sliderThumb_1x_vrpx, BinaryData::sliderThumb_1x_vrpxSize },
                                             { BinaryData::sliderThumb_2x_vrpx, BinaryData::sliderThumb_2x_vrpxSize } } };
             case P::sliderTrack: return { { { BinaryData::sliderTrack_1x_vrpx, BinaryData::sliderTrack_1x_vrpxSize },
                                             { BinaryData::sliderTrack_2x_vrpx, BinaryData::sliderTrack_2x_vrpxSize } } };
-            case P::pointer:     return { { { BinaryData::pointer_vrpx, BinaryData::pointer_vrpxSize },
-                                            { BinaryData::pointer_vrpx, BinaryData::pointer_vrpxSize } } };
+            case P::pointer: return { { { BinaryData::pointer_vrpx, BinaryData::pointer_vrpxSize },
+                                        { BinaryData::pointer_vrpx, BinaryData::pointer_vrpxSize } } };
         }
 
         return {};
@@ -89,7 +89,8 @@ ScaledPicture::ScaledPicture (juce::Image singleImage)
 }
 
 ScaledPicture::ScaledPicture (EditorArtwork::Picture sharedPicture)
-    : shared (true), picture (sharedPicture)
+    : shared (true),
+      picture (sharedPicture)
 {
 }
 

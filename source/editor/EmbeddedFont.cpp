@@ -9,7 +9,8 @@ namespace
     class FontBytes
     {
     public:
-        FontBytes (const void* data, size_t size) : bytes (static_cast<const juce::uint8*> (data)), length (size) {}
+        FontBytes (const void* data, size_t size) : bytes (static_cast<const juce::uint8*> (data)),
+                                                    length (size) {}
 
         bool has (size_t offset, size_t count) const { return bytes != nullptr && offset <= length && count <= length - offset; }
 
@@ -137,7 +138,9 @@ namespace
     public:
         FileMetricsTypeface (juce::Typeface::Ptr platformTypeface, float glyphScale, float fileAscent)
             : juce::Typeface (platformTypeface->getName(), platformTypeface->getStyle()),
-              platform (std::move (platformTypeface)), scale (glyphScale), ascent (fileAscent)
+              platform (std::move (platformTypeface)),
+              scale (glyphScale),
+              ascent (fileAscent)
         {
         }
 

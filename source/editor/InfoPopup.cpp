@@ -22,11 +22,10 @@ void VrakEditorContent::InfoPopup::paint (juce::Graphics& g)
     g.setFont (juce::Font (11.0f));
 
     const auto text = juce::String ("VRAK v") + productVersion
-                    + "\nBy Ossel Sound"
-                    + "\nCredits: " + credits
-                    + "\nCode: includes MIT, ISC licensed code";
+                      + "\nBy Ossel Sound"
+                      + "\nCredits: " + credits
+                      + "\nCode: includes MIT, ISC licensed code";
 
-    const auto area = getLocalBounds().withTrimmedLeft (8).withTrimmedRight (8)
-                                      .withTrimmedTop (5).withTrimmedBottom (5);
+    const auto area = getLocalBounds().withTrimmedLeft (8).withTrimmedRight (8).withTrimmedTop (5).withTrimmedBottom (5);
     g.drawFittedText (text, area, juce::Justification::centredLeft, 5, 0.0f);
 }

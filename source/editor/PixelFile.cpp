@@ -12,7 +12,7 @@ namespace
     juce::uint32 readLittleEndian32 (const juce::uint8* bytes)
     {
         return (juce::uint32) bytes[0] | ((juce::uint32) bytes[1] << 8)
-             | ((juce::uint32) bytes[2] << 16) | ((juce::uint32) bytes[3] << 24);
+               | ((juce::uint32) bytes[2] << 16) | ((juce::uint32) bytes[3] << 24);
     }
 
     // One row in the file's byte order, from or to a row of juce::PixelARGB.
@@ -27,13 +27,13 @@ namespace
         }
     }
 
-   #if ! JUCE_LITTLE_ENDIAN
+#if ! JUCE_LITTLE_ENDIAN
     void rowFromFileOrder (const juce::uint8* bytes, juce::PixelARGB* pixels, int width)
     {
         for (int x = 0; x < width; ++x, bytes += 4)
             pixels[x].setARGB (bytes[3], bytes[2], bytes[1], bytes[0]);
     }
-   #endif
+#endif
 }
 
 bool PixelFile::write (const juce::Image& image, juce::OutputStream& stream)
@@ -83,21 +83,21 @@ juce::Image PixelFile::read (const void* data, size_t size)
     {
         const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
 
-       #if ! JUCE_LITTLE_ENDIAN
+#if ! JUCE_LITTLE_ENDIAN
         juce::HeapBlock<juce::uint8> row ((size_t) rowBytes);
-       #endif
+#endif
 
         for (int y = 0; y < (int) height; ++y)
         {
-           #if JUCE_LITTLE_ENDIAN
+#if JUCE_LITTLE_ENDIAN
             if (pixels.read (bitmap.getLinePointer (y), rowBytes) != rowBytes)
                 return {};
-           #else
+#else
             if (pixels.read (row, rowBytes) != rowBytes)
                 return {};
 
             rowFromFileOrder (row, reinterpret_cast<juce::PixelARGB*> (bitmap.getLinePointer (y)), (int) width);
-           #endif
+#endif
         }
     }
 

@@ -12,8 +12,7 @@ std::unique_ptr<juce::AccessibilityHandler> VrakEditorContent::PresetBarButton::
     // Pressed by a screen reader, it does what a click does.
     return std::make_unique<juce::AccessibilityHandler> (
         *this, juce::AccessibilityRole::button,
-        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this]
-        {
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] {
             if (onClick)
                 onClick();
         }));

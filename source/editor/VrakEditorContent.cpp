@@ -18,8 +18,7 @@ VrakEditorContent::VrakEditorContent (VrakProcessor& processorToUse, PresetFolde
     // loaded while the window is open, or a program name set by the host, shows at once.
     processor.presetName.referTo (juce::Value (presetNameLabel.getTextValue()));
 
-    burgerMenuHeader.onPresetLoaded = [this]
-    {
+    burgerMenuHeader.onPresetLoaded = [this] {
         presetNameLabel.setText (processor.getProgramName (0), juce::dontSendNotification);
     };
 
@@ -74,8 +73,7 @@ VrakEditorContent::VrakEditorContent (VrakProcessor& processorToUse, PresetFolde
     presetBarButtons[2].onClick = [this] { showPresetMenu(); };
     presetBarButtons[3].onClick = [this] { burgerMenuHeader.showSavePresetChooser (presetLibrary); };
 
-    infoButton.onHoverChanged = [this] (bool shown)
-    {
+    infoButton.onHoverChanged = [this] (bool shown) {
         infoPopup.setVisible (shown);
         infoPopup.toFront (false);
     };
@@ -133,8 +131,7 @@ juce::PopupMenu VrakEditorContent::createPresetPopupMenu (const PresetMenuModel&
 std::function<void (int)> VrakEditorContent::makePresetMenuCallback (PresetMenuModel model)
 {
     return [answer = presetLibrary.makeMenuAnswerHandler (std::move (model)),
-            self = juce::Component::SafePointer<VrakEditorContent> (this)] (int itemId)
-    {
+            self = juce::Component::SafePointer<VrakEditorContent> (this)] (int itemId) {
         if (answer (itemId) == PresetLibrary::MenuAnswer::openLoadDialog && self != nullptr)
             self->showLoadPresetChooser();
     };

@@ -5,7 +5,7 @@
 #include "engine/WideLoops.h"
 
 #if VRAK_VECTOR_TANH_SSE2
- #include "engine/VectorTanhSse2.h"
+#include "engine/VectorTanhSse2.h"
 #endif
 
 #include <algorithm>
@@ -17,19 +17,19 @@ namespace
     // The delay line's reads for delays[i] at sample time + i, as the framework's would give them.
     void jitteredReads (const float* ring, juce::uint32 mask, juce::uint32 time, const float* delays, float* out, size_t numSamples) noexcept
     {
-       #if VRAK_VECTOR_TANH_AVX2
+#if VRAK_VECTOR_TANH_AVX2
         if (processorHasAvx2())
             return jitteredReadsAvx2 (ring, mask, time, delays, out, numSamples);
-       #endif
+#endif
 
-       #if VRAK_VECTOR_TANH_SSE2
+#if VRAK_VECTOR_TANH_SSE2
         JitteredReadKernel<Sse2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
-       #else
+#else
         const JitteredReadSource source { ring, mask, time };
 
         for (size_t i = 0; i < numSamples; ++i)
             out[i] = jitteredRead (source, time + (std::uint32_t) i, delays[i]);
-       #endif
+#endif
     }
 
     // juce::Random's generator: the 48-bit linear congruential step x -> 0x5deece66d x + 11, and
@@ -45,7 +45,7 @@ namespace
     inline float floatFromSeed (juce::uint64 seed) noexcept
     {
         const auto result = static_cast<float> (static_cast<juce::uint32> ((int) (seed >> 16)))
-                          / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
+                            / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
         return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
     }
 
@@ -153,8 +153,7 @@ void BiteStage::skipSamples (juce::int64 numSamples) noexcept
 
 bool BiteStage::isAtRest() const noexcept
 {
-    const auto highpassesAtRest = wetPathSkipped || std::all_of (&highpassStates[0][0], &highpassStates[0][0] + 4,
-                                                                  [] (float s) { return s == 0.0f; });
+    const auto highpassesAtRest = wetPathSkipped || std::all_of (&highpassStates[0][0], &highpassStates[0][0] + 4, [] (float s) { return s == 0.0f; });
     return ownLoopFits && silentRun >= reach && highpassesAtRest && hasSteadySettings();
 }
 

@@ -77,8 +77,8 @@ private:
     // been silent (on both channels) up to the newest one.
     juce::AudioBuffer<float> ring;
     juce::uint32 ringMask = 0, ringTime = 0;
-    int reach = 0;            // how far back, in samples, any read can look
-    int readsAhead = 1;       // how many samples can be read before one of them must be written
+    int reach = 0;      // how far back, in samples, any read can look
+    int readsAhead = 1; // how many samples can be read before one of them must be written
     float highpassStates[2][2] {};
     juce::int64 silentRun = 0;
     bool ownLoopFits = false; // false at rates so low that a read could reach the sample being written

@@ -83,8 +83,8 @@ bool DistortionChain::hasSteadySettings() const noexcept
 
     // A wet path that is left out starts from rest when it comes back.
     return wetPathSkipped
-        || (! inputGain.isSmoothing() && ! compensationGain.isSmoothing() && weight.hasSteadySettings()
-            && bite.hasSteadySettings() && widener.hasSteadySettings());
+           || (! inputGain.isSmoothing() && ! compensationGain.isSmoothing() && weight.hasSteadySettings()
+               && bite.hasSteadySettings() && widener.hasSteadySettings());
 }
 
 bool DistortionChain::isAtRest() const noexcept
@@ -99,7 +99,7 @@ bool DistortionChain::isAtRest() const noexcept
         return dryAtRest;
 
     return oversamplers.isAtRest (oversamplerIndex) && filters.isAtRest() && weight.isAtRest() && bite.isAtRest()
-        && widener.isAtRest();
+           && widener.isAtRest();
 }
 
 void DistortionChain::setUsesReferenceLoops (bool shouldUse) noexcept

@@ -5,8 +5,8 @@
 #include "engine/WideLoops.h"
 
 #if VRAK_VECTOR_TANH_AVX2
- #include "engine/JitteredReadKernel.h"
- #include "engine/VectorTanhAvx2.h"
+#include "engine/JitteredReadKernel.h"
+#include "engine/VectorTanhAvx2.h"
 
 void jitteredReadsAvx2 (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out,
                         size_t numSamples) noexcept

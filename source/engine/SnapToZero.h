@@ -7,10 +7,10 @@
 // framework's filters use it so that their states stay identical to the framework's.
 inline void snapStateToZero (float& x) noexcept
 {
-   #if JUCE_INTEL
+#if JUCE_INTEL
     if (! (x < -1.0e-8f || x > 1.0e-8f))
         x = 0;
-   #else
+#else
     juce::ignoreUnused (x);
-   #endif
+#endif
 }

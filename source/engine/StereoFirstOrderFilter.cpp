@@ -63,8 +63,7 @@ template <bool isLowpass>
 void StereoFirstOrderFilter::processChannels (float* left, float* right, size_t numSamples) noexcept
 {
     const auto gain = G;
-    runOneOrTwoChannels (left, right, numSamples, states[0], states[1], [gain] (float& s, float x) noexcept
-    {
+    runOneOrTwoChannels (left, right, numSamples, states[0], states[1], [gain] (float& s, float x) noexcept {
         const auto v = gain * (x - s);
         const auto y = v + s;
         s = y + v;

@@ -4,10 +4,10 @@
 #include "engine/StereoLoop.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
- #define VRAK_STEREO_CROSSOVER_SSE 1
- #include <emmintrin.h>
+#define VRAK_STEREO_CROSSOVER_SSE 1
+#include <emmintrin.h>
 #else
- #define VRAK_STEREO_CROSSOVER_SSE 0
+#define VRAK_STEREO_CROSSOVER_SSE 0
 #endif
 
 StereoLinkwitzRileyFilter::StereoLinkwitzRileyFilter (Type filterType) : type (filterType)
@@ -122,7 +122,7 @@ void StereoLinkwitzRileyFilter::processPair (StereoLinkwitzRileyFilter& lowpass,
     auto lowStateLeft = lowpass.states[0], lowStateRight = lowpass.states[1];
     auto highStateLeft = highpass.states[0], highStateRight = highpass.states[1];
 
-   #if VRAK_STEREO_CROSSOVER_SSE
+#if VRAK_STEREO_CROSSOVER_SSE
     // The four filters (low-pass left and right, high-pass left and right) in the four lanes of
     // one register: each lane performs the scalar steps below, in the same order, with the same
     // single-precision rounding. The second section takes yL in the low-pass lanes and yH in
@@ -137,8 +137,7 @@ void StereoLinkwitzRileyFilter::processPair (StereoLinkwitzRileyFilter& lowpass,
     const auto lowLanesOfFirstHighLanesOfSecond = [] (__m128 a, __m128 b) noexcept { return _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 2, 1, 0)); };
 
     // One state-variable section in all four lanes, written term by term as runSample writes it.
-    const auto section = [gain, r2g, norm] (__m128 input, __m128& sA, __m128& sB, __m128& yH, __m128& yL) noexcept
-    {
+    const auto section = [gain, r2g, norm] (__m128 input, __m128& sA, __m128& sB, __m128& yH, __m128& yL) noexcept {
         yH = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (input, _mm_mul_ps (r2g, sA)), sB), norm);
         const auto gyH = _mm_mul_ps (gain, yH);
         const auto yB = _mm_add_ps (gyH, sA);
@@ -172,7 +171,7 @@ void StereoLinkwitzRileyFilter::processPair (StereoLinkwitzRileyFilter& lowpass,
     lowStateRight = unpack (1);
     highStateLeft = unpack (2);
     highStateRight = unpack (3);
-   #else
+#else
     for (size_t i = 0; i < numSamples; ++i)
     {
         lowLeft[i] = runSample<true> (lowStateLeft, lowLeft[i], lg, lr, lh);
@@ -180,7 +179,7 @@ void StereoLinkwitzRileyFilter::processPair (StereoLinkwitzRileyFilter& lowpass,
         highLeft[i] = runSample<false> (highStateLeft, highLeft[i], hg, hr, hh);
         highRight[i] = runSample<false> (highStateRight, highRight[i], hg, hr, hh);
     }
-   #endif
+#endif
 
     lowpass.states = { lowStateLeft, lowStateRight };
     highpass.states = { highStateLeft, highStateRight };

@@ -6,9 +6,9 @@
 #include "engine/WideLoops.h"
 
 #if VRAK_VECTOR_TANH_SSE2
- #include "engine/StereoOversamplerKernel.h"
- #include "engine/VectorTanhSse2.h"
- #include "engine/VectorTanhKernel.h"
+#include "engine/StereoOversamplerKernel.h"
+#include "engine/VectorTanhSse2.h"
+#include "engine/VectorTanhKernel.h"
 #endif
 
 #include <algorithm>
@@ -56,7 +56,7 @@ namespace
         return true;
     }
 
-   #if VRAK_VECTOR_TANH_SSE2
+#if VRAK_VECTOR_TANH_SSE2
     struct TanhCurveSse2
     {
         static constexpr bool pairsSamples = false;
@@ -79,7 +79,7 @@ namespace
             case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
         }
     }
-   #endif
+#endif
 }
 
 StereoOversampler::StereoOversampler (size_t factorExponent, bool useIntegerLatency, float uncompensatedLatency)
@@ -112,11 +112,11 @@ StereoOversampler::StereoOversampler (size_t factorExponent, bool useIntegerLate
         designsFit = designsFit && delay.delayInt == 0;
     }
 
-   #if VRAK_VECTOR_TANH_SSE2
+#if VRAK_VECTOR_TANH_SSE2
     loopsFit = designsFit && fitsFixedChains (state);
-   #else
+#else
     juce::ignoreUnused (designsFit);
-   #endif
+#endif
 
     reset();
 }
@@ -140,7 +140,7 @@ bool StereoOversampler::isAtRest() const noexcept
 {
     // Sections past a chain's end and stages past the configuration's stay zero.
     bool zero = state.delayInput[0] == 0.0f && state.delayInput[1] == 0.0f
-             && state.delayOutput[0] == 0.0f && state.delayOutput[1] == 0.0f;
+                && state.delayOutput[0] == 0.0f && state.delayOutput[1] == 0.0f;
 
     for (int n = 0; n < state.numStages; ++n)
     {
@@ -159,22 +159,22 @@ bool StereoOversampler::isAtRest() const noexcept
 void StereoOversampler::run (float* left, float* right, size_t numSamples, OversampledCurve curve,
                              const OversamplerEdges& edges) noexcept
 {
-   #if VRAK_VECTOR_TANH_AVX512
+#if VRAK_VECTOR_TANH_AVX512
     if (instructionSetLimit == InstructionSet::avx512 && processorHasAvx512())
         return runOversampledCurveAvx512 (state, left, right, numSamples, curve, edges);
-   #endif
+#endif
 
-   #if VRAK_VECTOR_TANH_AVX2
+#if VRAK_VECTOR_TANH_AVX2
     if (instructionSetLimit != InstructionSet::sse2 && processorHasAvx2())
         return runOversampledCurveAvx2 (state, left, right, numSamples, curve, edges);
-   #endif
+#endif
 
-   #if VRAK_VECTOR_TANH_SSE2
+#if VRAK_VECTOR_TANH_SSE2
     runOversampledCurveSse2 (state, left, right, numSamples, curve, edges);
-   #else
+#else
     juce::ignoreUnused (left, right, numSamples, curve, edges);
     jassertfalse; // hasLoops() is false: the framework object runs instead
-   #endif
+#endif
 }
 
 void StereoOversampler::process (const juce::dsp::AudioBlock<float>& block, OversampledCurve curve,

@@ -41,7 +41,12 @@ public:
     bool isAtRest() const noexcept;
 
     // The widest loops the processor can run are used (the default); tests also run the others.
-    enum class InstructionSet { sse2, avx2, avx512 };
+    enum class InstructionSet
+    {
+        sse2,
+        avx2,
+        avx512
+    };
     void limitInstructionSet (InstructionSet widest) noexcept { instructionSetLimit = widest; }
 
 private:

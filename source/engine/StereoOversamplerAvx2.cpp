@@ -5,10 +5,10 @@
 #include "engine/WideLoops.h"
 
 #if VRAK_VECTOR_TANH_AVX2
- #include "engine/StereoOversamplerKernel.h"
- #include "engine/VectorTanhAvx2.h"
- #include "engine/VectorTanhSse2.h"
- #include "engine/VectorTanhKernel.h"
+#include "engine/StereoOversamplerKernel.h"
+#include "engine/VectorTanhAvx2.h"
+#include "engine/VectorTanhSse2.h"
+#include "engine/VectorTanhKernel.h"
 
 namespace
 {

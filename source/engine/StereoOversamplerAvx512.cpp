@@ -7,10 +7,10 @@
 #include "engine/WideLoops.h"
 
 #if VRAK_VECTOR_TANH_AVX512
- #include "engine/StereoOversamplerKernel.h"
- #include "engine/VectorTanhAvx2.h"
- #include "engine/VectorTanhAvx512.h"
- #include "engine/VectorTanhKernel.h"
+#include "engine/StereoOversamplerKernel.h"
+#include "engine/VectorTanhAvx2.h"
+#include "engine/VectorTanhAvx512.h"
+#include "engine/VectorTanhKernel.h"
 
 namespace
 {
@@ -32,8 +32,7 @@ namespace
         }
         else
         {
-            unrolled<count / 4> ([&] (auto group) VRAK_LAMBDA_ALWAYS_INLINE
-            {
+            unrolled<count / 4> ([&] (auto group) VRAK_LAMBDA_ALWAYS_INLINE {
                 auto* g = v + 4 * group;
                 auto w = _mm512_castps128_ps512 (g[0]);
                 w = _mm512_insertf32x4 (w, g[1], 1);
@@ -64,16 +63,14 @@ namespace
         {
             __m128 both[2 * count];
 
-            unrolled<count> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE
-            {
+            unrolled<count> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE {
                 both[k] = first[k];
                 both[count + k] = second[k];
             });
 
             shapeTanh<2 * count> (both);
 
-            unrolled<count> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE
-            {
+            unrolled<count> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE {
                 first[k] = both[k];
                 second[k] = both[count + k];
             });

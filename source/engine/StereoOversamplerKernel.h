@@ -116,14 +116,15 @@ namespace
     inline bool fitsFixedChains (const StereoOversamplerState& s) noexcept
     {
         return Up0::fits (s.stages[0].up) && Down0::fits (s.stages[0].down)
-            && (s.numStages < 2 || (Up1::fits (s.stages[1].up) && Down1::fits (s.stages[1].down)))
-            && (s.numStages < 3 || (Up2::fits (s.stages[2].up) && Down2::fits (s.stages[2].down)));
+               && (s.numStages < 2 || (Up1::fits (s.stages[1].up) && Down1::fits (s.stages[1].down)))
+               && (s.numStages < 3 || (Up2::fits (s.stages[2].up) && Down2::fits (s.stages[2].down)));
     }
 
     // The way down of one stage keeps the delayed path's last output in lanes 2-3.
     struct DownDelay
     {
-        explicit DownDelay (float (&d)[2]) noexcept : stored (d), previous (_mm_setr_ps (0, 0, d[0], d[1])) {}
+        explicit DownDelay (float (&d)[2]) noexcept : stored (d),
+                                                      previous (_mm_setr_ps (0, 0, d[0], d[1])) {}
 
         ~DownDelay()
         {
@@ -160,7 +161,8 @@ namespace
     struct FractionalDelay
     {
         explicit FractionalDelay (StereoOversamplerState& s) noexcept
-            : state (s), alpha (_mm_set1_ps (s.delayAlpha)),
+            : state (s),
+              alpha (_mm_set1_ps (s.delayAlpha)),
               input (_mm_setr_ps (s.delayInput[0], s.delayInput[1], 0, 0)),
               output (_mm_setr_ps (s.delayOutput[0], s.delayOutput[1], 0, 0))
         {
@@ -193,13 +195,17 @@ namespace
     struct Absent
     {
         template <typename T>
-        explicit Absent (T&) noexcept {}
+        explicit Absent (T&) noexcept
+        {}
 
         VRAK_ALWAYS_INLINE __m128 run (__m128 x) noexcept { return x; }
         VRAK_ALWAYS_INLINE __m128 step (__m128 x) noexcept { return x; }
 
         template <typename C>
-        VRAK_ALWAYS_INLINE __m128 step (C&, __m128 x) noexcept { return x; }
+        VRAK_ALWAYS_INLINE __m128 step (C&, __m128 x) noexcept
+        {
+            return x;
+        }
     };
 
     template <bool present, typename T>
@@ -210,7 +216,8 @@ namespace
     struct FirstOrderEdge
     {
         explicit FirstOrderEdge (float coefficient, float* statesToUse) noexcept
-            : stored (statesToUse), g (_mm_set1_ps (coefficient)),
+            : stored (statesToUse),
+              g (_mm_set1_ps (coefficient)),
               state (statesToUse != nullptr ? _mm_setr_ps (statesToUse[0], statesToUse[1], statesToUse[0], statesToUse[1]) : _mm_setzero_ps())
         {
         }
@@ -285,8 +292,7 @@ namespace
 
         // Whether stage k's way down has a sample in this pass: it lags the way up by
         // numStages - k + 1 passes.
-        const auto downRuns = [numSamples] (int k, size_t pass) noexcept
-        {
+        const auto downRuns = [numSamples] (int k, size_t pass) noexcept {
             const auto lag = (size_t) (numStages - k) + 1;
             return pass >= lag && pass - lag < numSamples;
         };
@@ -295,10 +301,8 @@ namespace
         // last stage's way down what it takes in the next pass: the curve's values of the pass
         // before. A curve that shapes two samples at once keeps the first of each pair until the
         // second has come (or the block has ended), and hands over the first at once.
-        const auto handOver = [&] (bool upRuns, size_t pass, __m128* toLast) VRAK_LAMBDA_ALWAYS_INLINE
-        {
-            const auto copy = [&] (__m128* to, const __m128* from) VRAK_LAMBDA_ALWAYS_INLINE
-            {
+        const auto handOver = [&] (bool upRuns, size_t pass, __m128* toLast) VRAK_LAMBDA_ALWAYS_INLINE {
+            const auto copy = [&] (__m128* to, const __m128* from) VRAK_LAMBDA_ALWAYS_INLINE {
                 unrolled<numVectors> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE { to[k] = from[k]; });
             };
 
@@ -344,8 +348,7 @@ namespace
             }
         };
 
-        const auto runPass = [&] (auto checkedPass, size_t pass) VRAK_LAMBDA_ALWAYS_INLINE
-        {
+        const auto runPass = [&] (auto checkedPass, size_t pass) VRAK_LAMBDA_ALWAYS_INLINE {
             constexpr bool checked = decltype (checkedPass)::value;
             const bool upRuns = ! checked || pass < numSamples;
             const bool down0Runs = ! checked || downRuns (0, pass);
@@ -392,8 +395,7 @@ namespace
                 const bool down1Runs = ! checked || downRuns (1, pass);
                 __m128 b[2] {}, d[2] {};
 
-                unrolled<2> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE
-                {
+                unrolled<2> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE {
                     if (down1Runs)
                         d[k] = delay1.step (down1, toStage1[k]);
 
@@ -417,8 +419,7 @@ namespace
                     const bool down2Runs = ! checked || downRuns (2, pass);
                     __m128 c[4] {};
 
-                    unrolled<4> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE
-                    {
+                    unrolled<4> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE {
                         if (down2Runs)
                             c[k] = delay2.step (down2, toStage2[k]);
 

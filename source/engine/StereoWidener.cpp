@@ -85,8 +85,7 @@ void StereoWidener::processHighpasses (float* left, float* right, size_t numSamp
     const auto* second = secondHighpass.state->getRawCoefficients();
     jassert (firstHighpass.state->getFilterOrder() == 2 && secondHighpass.state->getFilterOrder() == 2);
 
-    const auto section = [] (const float* c, std::array<float, 2>& s, float input) noexcept
-    {
+    const auto section = [] (const float* c, std::array<float, 2>& s, float input) noexcept {
         const auto output = (input * c[0]) + s[0];
         s[0] = (input * c[1]) - (output * c[3]) + s[1];
         s[1] = (input * c[2]) - (output * c[4]);

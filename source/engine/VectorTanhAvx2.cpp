@@ -3,8 +3,8 @@
 #include "engine/VectorTanhDispatch.h"
 
 #if VRAK_VECTOR_TANH_AVX2
- #include "engine/VectorTanhAvx2.h"
- #include "engine/VectorTanhKernel.h"
+#include "engine/VectorTanhAvx2.h"
+#include "engine/VectorTanhKernel.h"
 
 void vectorTanhAvx2 (float* samples, size_t numSamples) noexcept
 {

@@ -92,7 +92,7 @@ namespace
 
             const auto beyondHalfLn2 = V::greaterI (hx, V::setI (0x3eb17218));
             const auto nearOne = V::andI (beyondHalfLn2, V::lessI (hx, V::setI (0x3f851592))); // k = +-1
-            const auto tiny = V::lessI (hx, V::setI (0x33000000));                              // |x| < 2^-25
+            const auto tiny = V::lessI (hx, V::setI (0x33000000));                             // |x| < 2^-25
 
             const auto general = reduceGeneral (x, V::select (negative, V::set (-0.5f), V::set (0.5f)));
 

@@ -1,7 +1,7 @@
 #include "engine/VrakEngine.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace
@@ -73,12 +73,12 @@ size_t VrakEngine::leadingSilence (const juce::dsp::AudioBlock<float>& block) no
         const auto* x = block.getChannelPointer (ch);
         size_t i = 0;
 
-       #if defined(__SSE2__) || defined(_M_X64)
+#if defined(__SSE2__) || defined(_M_X64)
         // Four at a time while all four are zero (0 and -0 alike).
         for (; i + 4 <= silent; i += 4)
             if (_mm_movemask_ps (_mm_cmpneq_ps (_mm_loadu_ps (x + i), _mm_setzero_ps())) != 0)
                 break;
-       #endif
+#endif
 
         while (i < silent && x[i] == 0.0f)
             ++i;

@@ -8,10 +8,10 @@
 #include <optional>
 
 // Memoryless transfer curves of the two drive stages. All arithmetic is single precision.
-float shapeTanh (float x) noexcept;        // the standard library's tanh
-float shapeAbs (float x) noexcept;         // |x| with the sign bit cleared, so -0 gives +0; unbounded
-float shapeApproxTanh (float x) noexcept;  // [7/6] Padé approximant of tanh; unbounded beyond |x| ~ 4.97
-float hardClip (float x) noexcept;         // limits to [-1, 1]; NaN passes through
+float shapeTanh (float x) noexcept;       // the standard library's tanh
+float shapeAbs (float x) noexcept;        // |x| with the sign bit cleared, so -0 gives +0; unbounded
+float shapeApproxTanh (float x) noexcept; // [7/6] Padé approximant of tanh; unbounded beyond |x| ~ 4.97
+float hardClip (float x) noexcept;        // limits to [-1, 1]; NaN passes through
 
 // A drive stage's three curve slots and its shaping step on the oversampled block.
 // Choice 0 runs the stage's own curve; choice 1 runs the approximant and then a separate

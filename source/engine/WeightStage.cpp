@@ -54,7 +54,7 @@ bool WeightStage::isAtRest() const noexcept
         return dryLine.isAtRest();
 
     return dryLine.mixerLineIsAtRest (getLatencyInSamples())
-        && (wetPathSkipped || (oversamplers.isAtRest (oversamplerIndex) && filters.isAtRest()));
+           && (wetPathSkipped || (oversamplers.isAtRest (oversamplerIndex) && filters.isAtRest()));
 }
 
 void WeightStage::resumeMixer() noexcept

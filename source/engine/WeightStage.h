@@ -17,7 +17,7 @@ public:
     WeightStage();
 
     void prepare (const juce::dsp::ProcessSpec& spec);
-    void reset();          // everything but the oversamplers
+    void reset(); // everything but the oversamplers
     void resetOversamplers() noexcept;
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 

@@ -45,7 +45,8 @@ namespace
 }
 
 PresetLibrary::PresetLibrary (VrakProcessor& processorToControl, PresetFolders foldersToUse)
-    : processor (processorToControl), folders (std::move (foldersToUse))
+    : processor (processorToControl),
+      folders (std::move (foldersToUse))
 {
 }
 
@@ -87,8 +88,7 @@ void PresetLibrary::rebuildPresetList()
 
     // Whole paths decide, so the two folders stay grouped. Paths equal but for letter case keep
     // an exact order so that the list does not depend on the order the folder was read in.
-    std::sort (presetFiles.begin(), presetFiles.end(), [] (const juce::File& a, const juce::File& b)
-    {
+    std::sort (presetFiles.begin(), presetFiles.end(), [] (const juce::File& a, const juce::File& b) {
         const auto& pathA = a.getFullPathName();
         const auto& pathB = b.getFullPathName();
         const auto ignoringCase = pathA.compareIgnoreCase (pathB);
@@ -233,8 +233,7 @@ bool PresetLibrary::savePreset (const juce::File& target) const
 //==============================================================================
 std::function<PresetLibrary::MenuAnswer (int)> PresetLibrary::makeMenuAnswerHandler (PresetMenuModel menu)
 {
-    return [library = juce::WeakReference<PresetLibrary> (this), menu = std::move (menu)] (int itemId)
-    {
+    return [library = juce::WeakReference<PresetLibrary> (this), menu = std::move (menu)] (int itemId) {
         if (auto* target = library.get())
             return target->handlePresetMenuAnswer (menu, itemId);
 
@@ -244,8 +243,7 @@ std::function<PresetLibrary::MenuAnswer (int)> PresetLibrary::makeMenuAnswerHand
 
 std::function<void (const juce::File&)> PresetLibrary::makeLoadAnswerHandler()
 {
-    return [library = juce::WeakReference<PresetLibrary> (this)] (const juce::File& chosen)
-    {
+    return [library = juce::WeakReference<PresetLibrary> (this)] (const juce::File& chosen) {
         if (auto* target = library.get(); target != nullptr && chosen != juce::File())
             target->loadPresetFile (chosen);
     };
@@ -253,8 +251,7 @@ std::function<void (const juce::File&)> PresetLibrary::makeLoadAnswerHandler()
 
 std::function<void (const juce::File&)> PresetLibrary::makeSaveAnswerHandler()
 {
-    return [library = juce::WeakReference<PresetLibrary> (this)] (const juce::File& chosen)
-    {
+    return [library = juce::WeakReference<PresetLibrary> (this)] (const juce::File& chosen) {
         if (auto* target = library.get(); target != nullptr && chosen != juce::File())
             target->savePreset (PresetFileNames::withPresetExtensionIfMissing (chosen));
     };

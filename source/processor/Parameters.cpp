@@ -10,7 +10,11 @@ namespace
     constexpr int versionHint = 1;
     constexpr float frequencySkew = 0.25f;
 
-    enum class Visibility { published, internal };
+    enum class Visibility
+    {
+        published,
+        internal
+    };
 
     using FloatParameter = juce::AudioProcessorValueTreeState::Parameter;
 
@@ -51,12 +55,9 @@ namespace
     {
         juce::NormalisableRange<float> range (
             plain.start, plain.end,
-            [plain, owner] (float, float, float proportion)
-            { return std::isnan (proportion) ? owner->heldValue (plain) : plain.convertFrom0to1 (proportion); },
-            [plain, owner] (float, float, float value)
-            { return plain.convertTo0to1 (std::isnan (value) ? owner->heldValue (plain) : value); },
-            [plain, owner] (float, float, float value)
-            { return std::isnan (value) ? owner->heldValue (plain) : plain.snapToLegalValue (value); });
+            [plain, owner] (float, float, float proportion) { return std::isnan (proportion) ? owner->heldValue (plain) : plain.convertFrom0to1 (proportion); },
+            [plain, owner] (float, float, float value) { return plain.convertTo0to1 (std::isnan (value) ? owner->heldValue (plain) : value); },
+            [plain, owner] (float, float, float value) { return std::isnan (value) ? owner->heldValue (plain) : plain.snapToLegalValue (value); });
 
         // Read by hosts (the number of steps) and by sliders.
         range.interval = plain.interval;
@@ -113,14 +114,14 @@ MultiBandParameters addMultiBandParameters (juce::AudioProcessorParameterGroup& 
     constexpr auto internal = Visibility::internal;
 
     MultiBandParameters p;
-    p.stereoMix          = addFloat ("stereoMix", "Stereo", 0.0f, 50.0f, 1.0f, 0.0f, "%", published, group, internalSettings);
-    p.distortionInGain   = addFloat ("distortionInGain", "Drive", 0.0f, 40.0f, 1.0f, 0.0f, "dB", published, group, internalSettings);
-    p.distortionLowpass  = addFloat ("distortionLowpass", "Post Low-pass", 0.0f, 22000.0f, frequencySkew, 22000.0f, "Hz", internal, group, internalSettings);
+    p.stereoMix = addFloat ("stereoMix", "Stereo", 0.0f, 50.0f, 1.0f, 0.0f, "%", published, group, internalSettings);
+    p.distortionInGain = addFloat ("distortionInGain", "Drive", 0.0f, 40.0f, 1.0f, 0.0f, "dB", published, group, internalSettings);
+    p.distortionLowpass = addFloat ("distortionLowpass", "Post Low-pass", 0.0f, 22000.0f, frequencySkew, 22000.0f, "Hz", internal, group, internalSettings);
     p.distortionHighpass = addFloat ("distortionHighpass", "Pre High-pass", 0.0f, 22000.0f, frequencySkew, 0.0f, "Hz", internal, group, internalSettings);
-    p.biteMix            = addFloat ("biteMix", "Bite", 0.0f, 50.0f, 1.0f, 0.0f, "%", published, group, internalSettings);
+    p.biteMix = addFloat ("biteMix", "Bite", 0.0f, 50.0f, 1.0f, 0.0f, "%", published, group, internalSettings);
     p.distortionCompGain = addFloat ("distortionCompGain", "Compensat.", -40.0f, 40.0f, 1.0f, 0.0f, "dB", internal, group, internalSettings);
-    p.distortionMix      = addFloat ("distortionMix", "Mix", 0.0f, 100.0f, 1.0f, 100.0f, "%", published, group, internalSettings);
-    p.distortionType        = addChoice ("distortionType", "Waveshaper", ParameterChoices::distortionTypes, 0, group, internalSettings);
+    p.distortionMix = addFloat ("distortionMix", "Mix", 0.0f, 100.0f, 1.0f, 100.0f, "%", published, group, internalSettings);
+    p.distortionType = addChoice ("distortionType", "Waveshaper", ParameterChoices::distortionTypes, 0, group, internalSettings);
     p.distortionOversampler = addChoice ("distortionOversampler", "Oversampling", ParameterChoices::oversamplers, 1, group, internalSettings);
 
     // Three steps (0, 1, 2) on a float range; deliberately not marked discrete.
@@ -137,12 +138,12 @@ WeightParameters addWeightParameters (juce::AudioProcessorParameterGroup& group,
     constexpr auto internal = Visibility::internal;
 
     WeightParameters p;
-    p.weightType        = addChoice ("weightType", "Waveshaper", ParameterChoices::weightTypes, 0, group, internalSettings);
-    p.weightInGain      = addFloat ("weightInGain", "Weight", 0.0f, 20.0f, 1.0f, 0.0f, "dB", published, group, internalSettings);
-    p.weightLowpass     = addFloat ("weightLowpass", "Post Low-pass", 20.0f, 22000.0f, frequencySkew, 22000.0f, "Hz", internal, group, internalSettings);
-    p.weightHighpass    = addFloat ("weightHighpass", "Pre High-pass", 20.0f, 22000.0f, frequencySkew, 20.0f, "Hz", internal, group, internalSettings);
-    p.weightCompGain    = addFloat ("weightCompGain", "Compensat.", -40.0f, 40.0f, 1.0f, 0.0f, "dB", internal, group, internalSettings);
-    p.weightMix         = addFloat ("weightMix", "Weight Mix", 0.0f, 50.0f, 1.0f, 0.0f, "%", internal, group, internalSettings);
+    p.weightType = addChoice ("weightType", "Waveshaper", ParameterChoices::weightTypes, 0, group, internalSettings);
+    p.weightInGain = addFloat ("weightInGain", "Weight", 0.0f, 20.0f, 1.0f, 0.0f, "dB", published, group, internalSettings);
+    p.weightLowpass = addFloat ("weightLowpass", "Post Low-pass", 20.0f, 22000.0f, frequencySkew, 22000.0f, "Hz", internal, group, internalSettings);
+    p.weightHighpass = addFloat ("weightHighpass", "Pre High-pass", 20.0f, 22000.0f, frequencySkew, 20.0f, "Hz", internal, group, internalSettings);
+    p.weightCompGain = addFloat ("weightCompGain", "Compensat.", -40.0f, 40.0f, 1.0f, 0.0f, "dB", internal, group, internalSettings);
+    p.weightMix = addFloat ("weightMix", "Weight Mix", 0.0f, 50.0f, 1.0f, 0.0f, "%", internal, group, internalSettings);
     p.weightOversampler = addChoice ("weightOversampler", "Oversampling", ParameterChoices::oversamplers, 1, group, internalSettings);
     return p;
 }

@@ -1,7 +1,8 @@
 #include "processor/PresetNameHandOver.h"
 
 PresetNameHandOver::PresetNameHandOver (juce::Value& shownName)
-    : shown (shownName), name (shownName.toString())
+    : shown (shownName),
+      name (shownName.toString())
 {
     shown.addListener (this);
 }

@@ -36,7 +36,7 @@ namespace
         {
             const auto c = *name;
             const bool nameChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                               || c == '_' || c == ':' || c == '.' || c == '-';
+                                  || c == '_' || c == ':' || c == '.' || c == '-';
             if (! nameChar)
                 return false;
         }
@@ -153,9 +153,9 @@ namespace
 bool isXmlCharacter (juce::uint32 c) noexcept
 {
     return c == 0x9 || c == 0xa || c == 0xd
-        || (c >= 0x20 && c <= 0xd7ff)
-        || (c >= 0xe000 && c <= 0xfffd)
-        || (c >= 0x10000 && c <= 0x10ffff);
+           || (c >= 0x20 && c <= 0xd7ff)
+           || (c >= 0xe000 && c <= 0xfffd)
+           || (c >= 0x10000 && c <= 0x10ffff);
 }
 
 bool isAcceptableStateText (const char* text, size_t length)
@@ -193,15 +193,14 @@ std::string readableStateText (const char* text, size_t length)
     // A reference is one only in character data and in quoted attribute values. Comments, CDATA
     // sections, declarations and the markup of a tag are copied as they stand, so that a reference
     // dropped there cannot turn text that expat refuses into text that it accepts.
-    char quote = 0;     // the quote of the attribute value being read, inside a tag
+    char quote = 0; // the quote of the attribute value being read, inside a tag
     bool inTag = false;
 
     for (size_t pos = 0; pos < whole.size();)
     {
         if (! inTag && whole[pos] == '<')
         {
-            const auto skipTo = [&] (std::string_view end)
-            {
+            const auto skipTo = [&] (std::string_view end) {
                 const auto found = whole.find (end, pos);
                 const auto stop = found == std::string_view::npos ? whole.size() : found + end.size();
                 readable.append (whole.substr (pos, stop - pos));

@@ -255,11 +255,25 @@ TEST (EditorControls, ChildrenAreStackedInTheDesignedOrder)
     auto& subClean = controls.subCleanSlider;
 
     const juce::Component* expected[] = {
-        &subClean.nameLabel, &subClean.lowLabel, &subClean.midLabel, &subClean.highLabel,
-        &controls.biteKnob, &controls.driveKnob, &controls.stereoKnob, &controls.mixKnob,
-        &content.weightControls.weightKnob, &content.presetNameLabel, &content.weightControls,
-        &content.presetBarButtons[0], &content.presetBarButtons[1], &content.presetBarButtons[2],
-        &content.presetBarButtons[3], &controls, &content.infoPopup, &content.infoButton, &subClean.slider,
+        &subClean.nameLabel,
+        &subClean.lowLabel,
+        &subClean.midLabel,
+        &subClean.highLabel,
+        &controls.biteKnob,
+        &controls.driveKnob,
+        &controls.stereoKnob,
+        &controls.mixKnob,
+        &content.weightControls.weightKnob,
+        &content.presetNameLabel,
+        &content.weightControls,
+        &content.presetBarButtons[0],
+        &content.presetBarButtons[1],
+        &content.presetBarButtons[2],
+        &content.presetBarButtons[3],
+        &controls,
+        &content.infoPopup,
+        &content.infoButton,
+        &subClean.slider,
     };
 
     ASSERT_EQ (content.getNumChildComponents(), (int) std::size (expected));

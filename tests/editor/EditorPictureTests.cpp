@@ -14,8 +14,8 @@ namespace
 {
     struct Difference
     {
-        double within2 = 0.0;   // share of pixels with every channel within 2 levels
-        double beyond16 = 0.0;  // share of pixels with a channel more than 16 levels off
+        double within2 = 0.0;  // share of pixels with every channel within 2 levels
+        double beyond16 = 0.0; // share of pixels with a channel more than 16 levels off
     };
 
     Difference compare (const juce::Image& painted, const juce::Image& reference)
@@ -49,11 +49,11 @@ namespace
 
 TEST (EditorPicture, MatchesTheReferenceAtScaleOneAndTwo)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // The references hold the text as FreeType's outlines give it; GDI's differ at the glyph
     // edges. Under Windows the text is compared by its glyph bounds (tools/snapshot/compare-text-bounds.py).
     GTEST_SKIP() << "the reference pictures are Linux's";
-   #endif
+#endif
 
     struct Case
     {

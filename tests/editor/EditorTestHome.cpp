@@ -17,9 +17,9 @@ namespace
                           .getNonexistentChildFile ("vrak-editor-home-", "", false))
         {
             (void) folder.createDirectory();
-           #if ! JUCE_WINDOWS
+#if ! JUCE_WINDOWS
             ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-           #endif
+#endif
         }
 
         ~TemporaryHome() { (void) folder.deleteRecursively(); }

@@ -49,8 +49,7 @@ TEST (Threading, StatesRestoredOffTheMessageThreadWhileTheEditorIsOpen)
     std::atomic<bool> done { false };
     std::atomic<int> refused { 0 };
 
-    std::thread worker ([&]
-    {
+    std::thread worker ([&] {
         for (int i = 0; i < 200; ++i)
         {
             const auto& state = states[(size_t) i % states.size()];

@@ -58,8 +58,8 @@ TEST (EditorWindow, ScaleUpdateFollowsTheTableOfCases)
     {
         const char* name;
         std::vector<std::pair<int, int>> sizes;
-        float transformX, transformY;          // content transform after the last size
-        VrakEditor::ScaleState stored;         // shared state after the last size
+        float transformX, transformY;  // content transform after the last size
+        VrakEditor::ScaleState stored; // shared state after the last size
     };
 
     const Case cases[] = {
@@ -71,10 +71,12 @@ TEST (EditorWindow, ScaleUpdateFollowsTheTableOfCases)
         { "width grows, height shrinks: transform kept", { { 900, 1200 }, { 1000, 1100 } }, 1.5f, 1.5f, { 900, 1200, 1.5f, 1.5f } },
         { "width shrinks, height grows: transform kept", { { 900, 1200 }, { 800, 1300 } }, 1.5f, 1.5f, { 900, 1200, 1.5f, 1.5f } },
         { "below the minimum: clamped to 1.0, size stored", { { 500, 700 } }, 1.0f, 1.0f, { 500, 700, 1.0f, 1.0f } },
-        { "back from below the minimum: 1 + 100/600, 1 + 100/800", { { 500, 700 }, { 600, 800 } },
-          1.0f + 100.0f / 600.0f, 1.0f + 100.0f / 800.0f, { 600, 800, 1.0f + 100.0f / 600.0f, 1.0f + 100.0f / 800.0f } },
+        { "back from below the minimum: 1 + 100/600, 1 + 100/800", { { 500, 700 }, { 600, 800 } }, 1.0f + 100.0f / 600.0f, 1.0f + 100.0f / 800.0f, { 600, 800, 1.0f + 100.0f / 600.0f, 1.0f + 100.0f / 800.0f } },
         { "shrinking below 1.0 on one axis clamps only that axis: 2 - 500/600, 1.25 - 210/800 -> 1",
-          { { 1200, 1000 }, { 700, 790 } }, 2.0f - 500.0f / 600.0f, 1.0f, { 700, 790, 2.0f - 500.0f / 600.0f, 1.0f } },
+          { { 1200, 1000 }, { 700, 790 } },
+          2.0f - 500.0f / 600.0f,
+          1.0f,
+          { 700, 790, 2.0f - 500.0f / 600.0f, 1.0f } },
     };
 
     for (auto& c : cases)

@@ -202,8 +202,7 @@ TEST (KnobLookAndFeels, PartialRepaintDrawsTheNameWhereAFullOneDoes)
     label.setBounds (0, 13, 108, 217);
     label.setLookAndFeel (&small);
 
-    auto paintLabel = [&] (juce::Rectangle<int> repaintArea)
-    {
+    auto paintLabel = [&] (juce::Rectangle<int> repaintArea) {
         juce::Image image (juce::Image::ARGB, 108, 217, true);
         juce::Graphics g (image);
         g.reduceClipRegion (repaintArea);

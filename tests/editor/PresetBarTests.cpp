@@ -152,14 +152,14 @@ TEST_F (PresetBarTest, NextAndPreviousStepThroughTheFilesAndWrap)
     auto pressButton = [this] (int kind) { press (kind); };
 
     runSteps (processor, *content, pressButton, {
-        { 1, "Default Preset", &openValues, 0 },
-        { 1, "Airy", &valuesA, 1 },
-        { 1, "Crushed", &valuesC, 2 },
-        { 1, "Bright", &valuesB, 3 },
-        { 1, "Default Preset", &openValues, 0 },
-        { 0, "Bright", &valuesB, 3 },
-        { 0, "Crushed", &valuesC, 2 },
-    });
+                                                    { 1, "Default Preset", &openValues, 0 },
+                                                    { 1, "Airy", &valuesA, 1 },
+                                                    { 1, "Crushed", &valuesC, 2 },
+                                                    { 1, "Bright", &valuesB, 3 },
+                                                    { 1, "Default Preset", &openValues, 0 },
+                                                    { 0, "Bright", &valuesB, 3 },
+                                                    { 0, "Crushed", &valuesC, 2 },
+                                                });
 }
 
 TEST_F (PresetBarTest, PreviousFromAFreshWindowSelectsTheSecondToLastFile)
@@ -167,10 +167,10 @@ TEST_F (PresetBarTest, PreviousFromAFreshWindowSelectsTheSecondToLastFile)
     auto pressButton = [this] (int kind) { press (kind); };
 
     runSteps (processor, *content, pressButton, {
-        { 0, "Crushed", &valuesC, 2 },
-        { 0, "Airy", &valuesA, 1 },
-        { 0, "Default Preset", &openValues, 0 },
-    });
+                                                    { 0, "Crushed", &valuesC, 2 },
+                                                    { 0, "Airy", &valuesA, 1 },
+                                                    { 0, "Default Preset", &openValues, 0 },
+                                                });
 }
 
 TEST_F (PresetBarTest, TheMenuOffersWhatTheFoldersHoldAndActsOnItsAnswer)
@@ -180,10 +180,14 @@ TEST_F (PresetBarTest, TheMenuOffersWhatTheFoldersHoldAndActsOnItsAnswer)
     auto model = content->presetLibrary.createPresetMenu();
     auto menu = content->createPresetPopupMenu (model);
 
-    struct Expected { int id; const char* text; bool separator; };
+    struct Expected
+    {
+        int id;
+        const char* text;
+        bool separator;
+    };
     const std::vector<Expected> expected {
-        { 1, "Default Preset", false }, { 0, "", true }, { 2, "Airy", false }, { 3, "Crushed", false },
-        { 4, "Bright", false }, { 5, "Dusty", false }, { 6, "Load Preset...", false }
+        { 1, "Default Preset", false }, { 0, "", true }, { 2, "Airy", false }, { 3, "Crushed", false }, { 4, "Bright", false }, { 5, "Dusty", false }, { 6, "Load Preset...", false }
     };
 
     juce::PopupMenu::MenuItemIterator items (menu);

@@ -17,8 +17,8 @@ namespace
     {
         engine.resetEngine();
         const int blockSize = 512;
-        const int settle = (int) sampleRate;       // one second
-        const int measure = (int) sampleRate / 2;  // half a second
+        const int settle = (int) sampleRate;      // one second
+        const int measure = (int) sampleRate / 2; // half a second
         juce::AudioBuffer<float> buffer (2, blockSize), high (2, blockSize);
 
         double inEnergy = 0.0, outEnergy = 0.0;
@@ -68,7 +68,11 @@ TEST (BandSplit, SumIsFlatFrom20HzTo20kHz)
 
 TEST (BandSplit, CrossoverFollowsTheSubCleanIndex)
 {
-    struct Case { int index; float hz; };
+    struct Case
+    {
+        int index;
+        float hz;
+    };
     for (const auto c : { Case { 0, 80.0f }, Case { 1, 120.0f }, Case { 2, 160.0f } })
         EXPECT_FLOAT_EQ (VrakEngine::crossoverFrequencyForIndex (c.index), c.hz);
 

@@ -73,8 +73,8 @@ namespace bitForBit
                     {
                         if (mismatches++ == 0)
                             firstMismatch = "block " + std::to_string (round) + ", channel " + std::to_string (ch) + ", sample "
-                                          + std::to_string (i) + ": " + std::to_string (a.getSample (ch, i)) + " vs "
-                                          + std::to_string (b.getSample (ch, i));
+                                            + std::to_string (i) + ": " + std::to_string (a.getSample (ch, i)) + " vs "
+                                            + std::to_string (b.getSample (ch, i));
                     }
                 }
 

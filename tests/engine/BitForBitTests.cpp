@@ -15,18 +15,21 @@ namespace
     // The references apply the tanh curve sample by sample with the C library's tanh where that is
     // the block tanh's algorithm (glibc). Another C library's tanh (MinGW's) differs from it by up
     // to 2 ulp; there the references apply the block tanh, and the comparison is of the rest.
-   #if defined(__GLIBC__)
+#if defined(__GLIBC__)
     constexpr bool referenceUsesLibraryTanh = true;
-   #else
+#else
     constexpr bool referenceUsesLibraryTanh = false;
-   #endif
+#endif
 
     // A drive stage's oversampling step (up, curve, 0.7, down) through the bank: the stereo loops
     // beside the framework object with the stage's curves applied sample by sample (reference).
     struct OversamplingPair : bitForBit::Pair
     {
         OversamplingPair (int configuration, float (*firstCurve) (float), int shaperChoice, StereoOversampler::InstructionSet widest, int maximumBlock)
-            : index (configuration), shaperIndex (shaperChoice), referenceShapers (firstCurve), shapers (firstCurve)
+            : index (configuration),
+              shaperIndex (shaperChoice),
+              referenceShapers (firstCurve),
+              shapers (firstCurve)
         {
             reference.setUsesFrameworkLoops (true);
             referenceShapers.setUsesVectorTanh (! referenceUsesLibraryTanh);
@@ -35,9 +38,9 @@ namespace
             twin.getStereoLoops (index).limitInstructionSet (widest);
 
             // Otherwise the framework would run on both sides.
-           #if VRAK_VECTOR_TANH_SSE2
+#if VRAK_VECTOR_TANH_SSE2
             EXPECT_TRUE (twin.getStereoLoops (index).hasLoops());
-           #endif
+#endif
         }
 
         void processReference (juce::dsp::AudioBlock<float> block) override { reference.processCurve (index, block, referenceShapers, shaperIndex); }
@@ -85,7 +88,7 @@ namespace
                     for (const auto widest : { InstructionSet::avx512, InstructionSet::avx2, InstructionSet::sse2 })
                     {
                         const auto name = std::string (stage.name) + ", shaper " + std::to_string (shaperIndex) + ", oversampling "
-                                        + std::to_string (index) + ", " + instructionSetName (widest);
+                                          + std::to_string (index) + ", " + instructionSetName (widest);
 
                         for (const int channels : { 2, 1 })
                         {
@@ -120,7 +123,9 @@ namespace
     {
         DriveStepPair (int configuration, float (*firstCurve) (float), float highpassHz, float inputDb, float outputDb,
                        int maximumBlock)
-            : index (configuration), referenceShapers (firstCurve), shapers (firstCurve)
+            : index (configuration),
+              referenceShapers (firstCurve),
+              shapers (firstCurve)
         {
             const juce::dsp::ProcessSpec spec { 48000.0, (juce::uint32) maximumBlock, 2 };
             reference.setUsesFrameworkLoops (true);
@@ -152,9 +157,9 @@ namespace
             referenceLowpass.setCutoffFrequency (9000.0f);
             lowpass.setCutoffFrequency (9000.0f);
 
-           #if VRAK_VECTOR_TANH_SSE2
+#if VRAK_VECTOR_TANH_SSE2
             EXPECT_TRUE (twin.runsStereoLoops (index, shapers, 0, 2));
-           #endif
+#endif
         }
 
         void processReference (juce::dsp::AudioBlock<float> block) override
@@ -212,10 +217,10 @@ TEST (BitForBit, DriveStepInOneLoopMatchesTheFrameworksSteps)
             for (const float highpassHz : { 20.0f, 700.0f })
             {
                 const auto name = std::string (curve == shapeTanh ? "tanh" : "abs") + ", oversampling " + std::to_string (index)
-                                + ", high-pass " + std::to_string ((int) highpassHz) + " Hz";
+                                  + ", high-pass " + std::to_string ((int) highpassHz) + " Hz";
                 bitForBit::run ({ name, 2, 512, blockSizes, [=] (int, int maximumBlock) {
-                                      return std::make_unique<DriveStepPair> (index, curve, highpassHz, 10.0f, -3.0f, maximumBlock);
-                                  } });
+                                     return std::make_unique<DriveStepPair> (index, curve, highpassHz, 10.0f, -3.0f, maximumBlock);
+                                 } });
             }
 }
 

@@ -21,11 +21,15 @@ namespace
 
 TEST (BiteStage, DelayFiguresFollowTheWholeHertzRate)
 {
-    struct Case { double rate; float base, depth; };
+    struct Case
+    {
+        double rate;
+        float base, depth;
+    };
     const Case cases[] = {
-        { 48000.0, 384.0f, 103.68f },     // 8 ms; 0.54 * 4 ms
+        { 48000.0, 384.0f, 103.68f }, // 8 ms; 0.54 * 4 ms
         { 44100.0, 352.8f, 95.256f },
-        { 44100.7, 352.8f, 95.256f },     // truncated to whole hertz
+        { 44100.7, 352.8f, 95.256f }, // truncated to whole hertz
     };
 
     for (const auto& c : cases)

@@ -232,9 +232,12 @@ TEST (DriveFilters, StereoFirstOrderFiltersMatchTheFrameworkBitForBit)
     using Type = juce::dsp::FirstOrderTPTFilterType;
     juce::ScopedNoDenormals noDenormals;
 
-    struct Case { Type type; float hz; };
-    const Case cases[] = { { Type::highpass, 0.0f }, { Type::highpass, 20.0f }, { Type::lowpass, 22000.0f },
-                           { Type::lowpass, 23997.0f }, { Type::lowpass, 1000.0f } };
+    struct Case
+    {
+        Type type;
+        float hz;
+    };
+    const Case cases[] = { { Type::highpass, 0.0f }, { Type::highpass, 20.0f }, { Type::lowpass, 22000.0f }, { Type::lowpass, 23997.0f }, { Type::lowpass, 1000.0f } };
 
     for (const auto& c : cases)
         for (const int channels : { 1, 2 })

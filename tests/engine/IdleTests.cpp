@@ -20,7 +20,8 @@ namespace
     struct SleepPair
     {
         explicit SleepPair (const std::function<void (VrakProcessor&)>& settings)
-            : sleeping (rate, maximumBlock), awake (rate, maximumBlock)
+            : sleeping (rate, maximumBlock),
+              awake (rate, maximumBlock)
         {
             awake.processor->engine.setSleepsWhenIdle (false);
 
@@ -43,7 +44,7 @@ namespace
                 for (int i = 0; i < input.getNumSamples(); ++i)
                     if (std::memcmp (a.getReadPointer (ch, i), b.getReadPointer (ch, i), sizeof (float)) != 0 && mismatches++ == 0)
                         firstMismatch = "sample " + juce::String (samplesDone + i) + ": " + juce::String (a.getSample (ch, i)) + " vs "
-                                      + juce::String (b.getSample (ch, i));
+                                        + juce::String (b.getSample (ch, i));
 
             samplesDone += input.getNumSamples();
         }
@@ -88,26 +89,24 @@ namespace
 
     const Case cases[] = {
         { "defaults", [] (VrakProcessor&) {} },
-        { "every published control at maximum", [] (VrakProcessor& p)
-          {
-              for (auto* parameter : p.getParameters())
-                  parameter->setValueNotifyingHost (1.0f);
-              p.updateEngineSettings();
-          } },
+        { "every published control at maximum", [] (VrakProcessor& p) {
+             for (auto* parameter : p.getParameters())
+                 parameter->setValueNotifyingHost (1.0f);
+             p.updateEngineSettings();
+         } },
         { "Stereo 50 (the widener's ring)", [] (VrakProcessor& p) { setNormalised (p, p.multiBandParameters.stereoMix, 1.0f); } },
         { "Bite 50 (the delay line and the generator)", [] (VrakProcessor& p) { setNormalised (p, p.multiBandParameters.biteMix, 1.0f); } },
         { "Mix 40 (the distortion mixer's dry line)", [] (VrakProcessor& p) { setNormalised (p, p.multiBandParameters.distortionMix, 0.4f); } },
         { "Mix 0 (the wet path left out)", [] (VrakProcessor& p) { setNormalised (p, p.multiBandParameters.distortionMix, 0.0f); } },
         { "Weight 20 dB (the weight mixer and oversampler)", [] (VrakProcessor& p) { setNormalised (p, p.weightParameters.weightInGain, 1.0f); } },
-        { "8X and 2X compensated, approximate tanh, Drive 40 dB", [] (VrakProcessor& p)
-          {
-              PreparedProcessor::set (*p.multiBandParameters.distortionOversampler, 5.0f);
-              PreparedProcessor::set (*p.weightParameters.weightOversampler, 3.0f);
-              PreparedProcessor::set (*p.multiBandParameters.distortionType, 1.0f);
-              PreparedProcessor::set (*p.weightParameters.weightInGain, 12.0f);
-              PreparedProcessor::set (*p.multiBandParameters.distortionInGain, 40.0f);
-              p.updateEngineSettings();
-          } },
+        { "8X and 2X compensated, approximate tanh, Drive 40 dB", [] (VrakProcessor& p) {
+             PreparedProcessor::set (*p.multiBandParameters.distortionOversampler, 5.0f);
+             PreparedProcessor::set (*p.weightParameters.weightOversampler, 3.0f);
+             PreparedProcessor::set (*p.multiBandParameters.distortionType, 1.0f);
+             PreparedProcessor::set (*p.weightParameters.weightInGain, 12.0f);
+             PreparedProcessor::set (*p.multiBandParameters.distortionInGain, 40.0f);
+             p.updateEngineSettings();
+         } },
     };
 }
 
@@ -328,8 +327,7 @@ TEST (Idle, StageAtRestStaysSilent)
             juce::AudioBuffer<float> buffer (2, maximumBlock);
             const int blockSizes[] = { 1, 7, 64, 3, 200 };
             int block = 0;
-            const auto run = [&] (int numSamples, bool sound)
-            {
+            const auto run = [&] (int numSamples, bool sound) {
                 buffer.clear();
 
                 if (sound && burst)
@@ -349,7 +347,7 @@ TEST (Idle, StageAtRestStaysSilent)
             bool cameToRest = false;
             int samplesAtRest = 0, soundWhileAtRest = 0;
 
-            for (int done = 0; done < (int) rate; )
+            for (int done = 0; done < (int) rate;)
             {
                 const auto n = blockSizes[block++ % (int) std::size (blockSizes)];
                 const bool atRest = stage->isAtRest();

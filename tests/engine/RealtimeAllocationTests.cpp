@@ -29,11 +29,18 @@ namespace
 
 TEST (RealtimeAllocation, ProcessBlockAllocatesNothingWhileParametersMove)
 {
-    struct Case { double rate; int preparedBlock; int hostBlock; int distortionChoice; int weightChoice; };
+    struct Case
+    {
+        double rate;
+        int preparedBlock;
+        int hostBlock;
+        int distortionChoice;
+        int weightChoice;
+    };
     const Case cases[] = {
         { 48000.0, 256, 256, 1, 1 },
         { 44100.0, 64, 64, 2, 5 },
-        { 96000.0, 128, 1000, 5, 0 },  // over-long host blocks are processed in slices
+        { 96000.0, 128, 1000, 5, 0 }, // over-long host blocks are processed in slices
         { 22050.0, 512, 1, 3, 4 },
     };
 

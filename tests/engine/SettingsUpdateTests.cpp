@@ -6,7 +6,10 @@
 
 namespace
 {
-    struct Counts { int prepares, resets; };
+    struct Counts
+    {
+        int prepares, resets;
+    };
 
     Counts countsOf (const VrakProcessor& p) { return { p.engine.getPrepareCount(), p.engine.getResetCount() }; }
 }
@@ -32,7 +35,12 @@ TEST (SettingsUpdate, FirstPrepareToPlayPreparesThreeTimes)
 
 TEST (SettingsUpdate, OversamplingChangeReprepares)
 {
-    struct Case { const char* name; int distortion, weight; int extraPrepares; };
+    struct Case
+    {
+        const char* name;
+        int distortion, weight;
+        int extraPrepares;
+    };
     const Case cases[] = {
         { "distortion 4X to 4X compensated", 4, 1, 1 },
         { "weight 4X to 2X", 1, 0, 1 },

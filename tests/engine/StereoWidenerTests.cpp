@@ -38,9 +38,9 @@ TEST (StereoWidener, DerivedConstants)
 {
     StereoWidener widener;
     widener.prepare ({ rate, 64, 2 });
-    EXPECT_NEAR (widener.getMidGain(), 0.5616f, 1e-6f);   // (1.5 - 0.78) * 0.78
-    EXPECT_NEAR (widener.getSideGain(), 0.2184f, 1e-6f);  // (0.78 - 0.5) * 0.78
-    EXPECT_NEAR (widener.getDelay(), 404.592f, 1e-3f);    // 0.43^2 * 2080 + 20
+    EXPECT_NEAR (widener.getMidGain(), 0.5616f, 1e-6f);  // (1.5 - 0.78) * 0.78
+    EXPECT_NEAR (widener.getSideGain(), 0.2184f, 1e-6f); // (0.78 - 0.5) * 0.78
+    EXPECT_NEAR (widener.getDelay(), 404.592f, 1e-3f);   // 0.43^2 * 2080 + 20
     EXPECT_EQ (widener.getDelaySamples(), 404);
 }
 

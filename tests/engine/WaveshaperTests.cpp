@@ -13,7 +13,12 @@
 
 TEST (Waveshapers, CurveValues)
 {
-    struct Case { const char* name; float (*curve) (float); float x, expected, tolerance; };
+    struct Case
+    {
+        const char* name;
+        float (*curve) (float);
+        float x, expected, tolerance;
+    };
     const Case cases[] = {
         { "tanh 0", shapeTanh, 0.0f, 0.0f, 0.0f },
         { "tanh 1", shapeTanh, 1.0f, 0.7615942f, 1e-6f },
@@ -61,7 +66,13 @@ TEST (Waveshapers, OddAndEvenSymmetry)
 // approximant followed by a separate clip pass, then the 0.7 output scaling.
 TEST (Waveshapers, StageShapingStep)
 {
-    struct Case { const char* name; float (*firstCurve) (float); int index; float x, expected, tolerance; };
+    struct Case
+    {
+        const char* name;
+        float (*firstCurve) (float);
+        int index;
+        float x, expected, tolerance;
+    };
     const Case cases[] = {
         { "distortion tanh +10", shapeTanh, 0, 10.0f, 0.7f, 1e-6f },
         { "distortion tanh -10", shapeTanh, 0, -10.0f, -0.7f, 1e-6f },
@@ -120,23 +131,26 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
     // The input: the swept patterns, then the edges.
     const std::size_t sweptCount = (std::size_t) (0xffffffffull / step + 1);
     const std::size_t inputCount = sweptCount + std::size (edges);
-    const auto inputAt = [&] (std::size_t index)
-    {
+    const auto inputAt = [&] (std::size_t index) {
         const auto pattern = index < sweptCount ? (std::uint32_t) (index * step) : edges[index - sweptCount];
         float x;
         std::memcpy (&x, &pattern, sizeof x);
         return x;
     };
 
-    struct Variant { const char* name; void (*function) (float*, size_t) noexcept; };
+    struct Variant
+    {
+        const char* name;
+        void (*function) (float*, size_t) noexcept;
+    };
     std::vector<Variant> variants { { "dispatch", vectorTanh } };
-   #if VRAK_VECTOR_TANH_SSE2
+#if VRAK_VECTOR_TANH_SSE2
     variants.push_back ({ "SSE2", vectorTanhSse2 });
-   #endif
-   #if VRAK_VECTOR_TANH_AVX2
+#endif
+#if VRAK_VECTOR_TANH_AVX2
     if (processorHasAvx2())
         variants.push_back ({ "AVX2", vectorTanhAvx2 });
-   #endif
+#endif
 
     // Neighbouring patterns mostly share a range, which the block form computes with fewer
     // branches (below ln2 / 4, below 0.52, below 1, between 1 and 22). Further passes put one
@@ -152,7 +166,10 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
     // group of lanes holds exactly the values it would hold if the input were one block.
     constexpr std::size_t pieceLength = 168 * 6000;
 
-    struct Counts { std::size_t compared = 0, differing = 0, beyondTwoUlp = 0, nanMismatches = 0; };
+    struct Counts
+    {
+        std::size_t compared = 0, differing = 0, beyondTwoUlp = 0, nanMismatches = 0;
+    };
 
     for (const bool flushDenormals : { false, true })
     {
@@ -226,9 +243,9 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
                 EXPECT_EQ (count.compared, pass < 0 ? inputCount : (inputCount + 6) / 7 + (inputCount + 6) / 7 / 3);
                 EXPECT_EQ (count.nanMismatches, 0u);
                 EXPECT_EQ (count.beyondTwoUlp, 0u);
-               #if defined(__GLIBC__)
+#if defined(__GLIBC__)
                 EXPECT_EQ (count.differing, 0u) << "of " << count.compared;
-               #endif
+#endif
             }
         }
     }
@@ -259,12 +276,12 @@ TEST (Waveshapers, VectorTanhInTheShapingStepMatchesThePerSampleCurve)
 
         for (int ch = 0; ch < 2; ++ch)
         {
-           #if defined(__GLIBC__)
+#if defined(__GLIBC__)
             EXPECT_EQ (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) length), 0) << length;
-           #else
+#else
             for (int i = 0; i < length; ++i)
                 ASSERT_LE (std::llabs (orderedPosition (a.getSample (ch, i)) - orderedPosition (b.getSample (ch, i))), 2) << length;
-           #endif
+#endif
         }
     }
 }
@@ -276,13 +293,13 @@ TEST (Waveshapers, VectorTanhGivesEverySampleTheSameStepsWhateverTheBlockLength)
 {
     using Variant = void (*) (float*, size_t);
     std::vector<Variant> variants { vectorTanh };
-   #if VRAK_VECTOR_TANH_SSE2
+#if VRAK_VECTOR_TANH_SSE2
     variants.push_back (vectorTanhSse2);
-   #endif
-   #if VRAK_VECTOR_TANH_AVX2
+#endif
+#if VRAK_VECTOR_TANH_AVX2
     if (processorHasAvx2())
         variants.push_back (vectorTanhAvx2);
-   #endif
+#endif
 
     juce::Random random (11);
     std::vector<float> input (64);

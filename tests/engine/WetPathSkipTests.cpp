@@ -16,17 +16,18 @@ namespace
     // the block tanh. With glibc the two agree to the bit; another C library's tanh (MinGW's, on
     // Windows) may differ from the block tanh by its 2 ulp, which the stages after the shaper
     // carry to a few millionths.
-   #if defined(__GLIBC__)
+#if defined(__GLIBC__)
     constexpr float referenceTolerance = 1.0e-6f;
-   #else
+#else
     constexpr float referenceTolerance = 1.0e-5f;
-   #endif
+#endif
 
     // Two processors fed the same signal with the same settings: one with every shortcut
     // (the default), one computing every wet path (the reference).
     struct EnginePair
     {
-        explicit EnginePair (int size = blockSize) : optimised (rate, size), reference (rate, size)
+        explicit EnginePair (int size = blockSize) : optimised (rate, size),
+                                                     reference (rate, size)
         {
             reference.processor->engine.setReferenceMode (true);
             for (auto* fixture : { &optimised, &reference })
@@ -279,7 +280,11 @@ TEST (WetPathSkip, LeavingFullMixMatchesTheReferenceAtEverySample)
         const auto mixIndex = findParameter (*pair.optimised.processor, pair.optimised.processor->multiBandParameters.distortionMix);
         ASSERT_GE (mixIndex, 0);
 
-        struct Step { int block; float mix; };
+        struct Step
+        {
+            int block;
+            float mix;
+        };
         const Step steps[] = { { 12, 0.4f }, { 30, 1.0f }, { 50, 0.0f }, { 70, 1.0f } };
         const int blockSizes[] = { blockSize, 5, 64, 3 };
 

@@ -23,7 +23,11 @@ namespace
             file = folders.user.getChildFile ("Fuzzed.VrakPreset");
         }
 
-        ~Harness() { library.reset(); root.deleteRecursively(); }
+        ~Harness()
+        {
+            library.reset();
+            root.deleteRecursively();
+        }
 
         juce::Array<float> snapshot() const
         {
@@ -59,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     const auto loaded = harness.library->loadPresetFile (harness.file);
     const auto changed = harness.snapshot() != before
-                      || harness.processor->presetName.toString() != "Fuzz baseline";
+                         || harness.processor->presetName.toString() != "Fuzz baseline";
 
     if ((changed || loaded) && (size > (size_t) PresetLibrary::maximumPresetFileBytes || ! isAcceptableStateBlock (data, size)))
         std::abort();

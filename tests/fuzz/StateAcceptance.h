@@ -31,7 +31,7 @@ namespace stateacceptance
         {
             const auto u = (std::uint32_t) c;
             const bool xmlCharacter = u == 0x9 || u == 0xa || u == 0xd || (u >= 0x20 && u <= 0xd7ff)
-                                   || (u >= 0xe000 && u <= 0xfffd) || (u >= 0x10000 && u <= 0x10ffff);
+                                      || (u >= 0xe000 && u <= 0xfffd) || (u >= 0x10000 && u <= 0x10ffff);
             if (xmlCharacter)
                 kept += c;
         }

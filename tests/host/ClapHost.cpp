@@ -4,9 +4,9 @@
 #include <cstring>
 
 #ifdef _WIN32
-    #include <windows.h>
+#include <windows.h>
 #else
-    #include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 //==============================================================================
@@ -84,8 +84,7 @@ ClapInstance::ClapInstance (const ClapModule& module, const char* pluginId)
     host.vendor = "Ossel Sound";
     host.url = "";
     host.version = "1.0.0";
-    host.get_extension = [] (const clap_host*, const char* id) -> const void*
-    {
+    host.get_extension = [] (const clap_host*, const char* id) -> const void* {
         static const clap_host_gui gui {
             [] (const clap_host*) {},
             [] (const clap_host*, uint32_t, uint32_t) { return true; },
@@ -103,8 +102,7 @@ ClapInstance::ClapInstance (const ClapModule& module, const char* pluginId)
     eventStorage.reserve (64);
     eventList.ctx = &eventStorage;
     eventList.size = [] (const clap_input_events* l) { return (uint32_t) static_cast<const Events*> (l->ctx)->size(); };
-    eventList.get = [] (const clap_input_events* l, uint32_t index) -> const clap_event_header*
-    {
+    eventList.get = [] (const clap_input_events* l, uint32_t index) -> const clap_event_header* {
         const auto& events = *static_cast<const Events*> (l->ctx);
         return index < events.size() ? &events[index].header : nullptr;
     };
@@ -205,14 +203,13 @@ std::vector<uint8_t> ClapInstance::saveState (size_t chunk) const
 {
     std::vector<uint8_t> bytes;
     ByteWriter writer { &bytes, chunk };
-    clap_ostream stream { &writer, [] (const clap_ostream* s, const void* data, uint64_t size) -> int64_t
-                          {
-                              auto& w = *static_cast<ByteWriter*> (s->ctx);
-                              const auto count = std::min<uint64_t> (size, w.chunk);
-                              const auto* first = static_cast<const uint8_t*> (data);
-                              w.bytes->insert (w.bytes->end(), first, first + count);
-                              return (int64_t) count;
-                          } };
+    clap_ostream stream { &writer, [] (const clap_ostream* s, const void* data, uint64_t size) -> int64_t {
+                             auto& w = *static_cast<ByteWriter*> (s->ctx);
+                             const auto count = std::min<uint64_t> (size, w.chunk);
+                             const auto* first = static_cast<const uint8_t*> (data);
+                             w.bytes->insert (w.bytes->end(), first, first + count);
+                             return (int64_t) count;
+                         } };
 
     const auto* state = extension<clap_plugin_state> (CLAP_EXT_STATE);
     if (state == nullptr || ! state->save (plugin, &stream))
@@ -224,15 +221,14 @@ std::vector<uint8_t> ClapInstance::saveState (size_t chunk) const
 bool ClapInstance::loadState (const std::vector<uint8_t>& bytes, size_t chunk)
 {
     ByteReader reader { &bytes, 0, chunk };
-    clap_istream stream { &reader, [] (const clap_istream* s, void* buffer, uint64_t size) -> int64_t
-                          {
-                              auto& r = *static_cast<ByteReader*> (s->ctx);
-                              const auto count = std::min<uint64_t> ({ size, (uint64_t) r.chunk, (uint64_t) (r.bytes->size() - r.position) });
-                              if (count > 0)
-                                  std::memcpy (buffer, r.bytes->data() + r.position, (size_t) count);
-                              r.position += (size_t) count;
-                              return (int64_t) count;
-                          } };
+    clap_istream stream { &reader, [] (const clap_istream* s, void* buffer, uint64_t size) -> int64_t {
+                             auto& r = *static_cast<ByteReader*> (s->ctx);
+                             const auto count = std::min<uint64_t> ({ size, (uint64_t) r.chunk, (uint64_t) (r.bytes->size() - r.position) });
+                             if (count > 0)
+                                 std::memcpy (buffer, r.bytes->data() + r.position, (size_t) count);
+                             r.position += (size_t) count;
+                             return (int64_t) count;
+                         } };
 
     const auto* state = extension<clap_plugin_state> (CLAP_EXT_STATE);
     return state != nullptr && state->load (plugin, &stream);

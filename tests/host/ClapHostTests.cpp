@@ -88,8 +88,7 @@ namespace
 
         const clap_input_events in { &list,
                                      [] (const clap_input_events* l) { return (uint32_t) static_cast<std::vector<clap_event_param_value>*> (l->ctx)->size(); },
-                                     [] (const clap_input_events* l, uint32_t i) -> const clap_event_header*
-                                     { return &(*static_cast<std::vector<clap_event_param_value>*> (l->ctx))[i].header; } };
+                                     [] (const clap_input_events* l, uint32_t i) -> const clap_event_header* { return &(*static_cast<std::vector<clap_event_param_value>*> (l->ctx))[i].header; } };
         const clap_output_events out { nullptr, [] (const clap_output_events*, const clap_event_header*) { return true; } };
 
         const auto* params = instance.extension<clap_plugin_params> (CLAP_EXT_PARAMS);
@@ -264,17 +263,17 @@ TEST (ClapHost, ParametersAsHostsSeeThem)
         clap_id id;
         double min, max, defaultValue;
         bool stepped;
-        double sample;       // a value to show as text
-        const char* text;    // its text
+        double sample;    // a value to show as text
+        const char* text; // its text
     };
 
     const Expected expected[] {
-        { "Stereo",    1407644484u,        0.0, 50.0,  0.0,   false, 12.5, "12.50" },
-        { "Drive",     4018300225u, 0.0, 40.0,  0.0,   false, 20.0, "20.00" },
-        { "Bite",      4192290372u,          0.0, 50.0,  0.0,   false, 33.3, "33.30" },
-        { "Mix",       617618559u,    0.0, 100.0, 100.0, false, 0.0,  "0.00" },
-        { "Sub Clean", 4168113830u,    0.0, 2.0,   1.0,   true,  2.0,  "2.00" },
-        { "Weight",    3657770716u,     0.0, 20.0,  0.0,   false, 20.0, "20.00" },
+        { "Stereo", 1407644484u, 0.0, 50.0, 0.0, false, 12.5, "12.50" },
+        { "Drive", 4018300225u, 0.0, 40.0, 0.0, false, 20.0, "20.00" },
+        { "Bite", 4192290372u, 0.0, 50.0, 0.0, false, 33.3, "33.30" },
+        { "Mix", 617618559u, 0.0, 100.0, 100.0, false, 0.0, "0.00" },
+        { "Sub Clean", 4168113830u, 0.0, 2.0, 1.0, true, 2.0, "2.00" },
+        { "Weight", 3657770716u, 0.0, 20.0, 0.0, false, 20.0, "20.00" },
     };
 
     auto instance = newInstance();

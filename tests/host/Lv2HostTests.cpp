@@ -110,8 +110,7 @@ TEST_F (Lv2Host, ParametersStateAndProcessing)
     int blocksDone = 0;
 
     // A 60 Hz tone: it sits below every crossover, so the clean low band carries it through.
-    auto processBlock = [&] (juce::AudioPluginInstance& instance)
-    {
+    auto processBlock = [&] (juce::AudioPluginInstance& instance) {
         for (int i = 0; i < blockSize; ++i)
         {
             const auto value = 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 60.0 * (blocksDone * blockSize + i) / rate);
@@ -126,7 +125,7 @@ TEST_F (Lv2Host, ParametersStateAndProcessing)
     plugin->prepareToPlay (rate, blockSize);
 
     // Parameter changes travel to an LV2 plug-in as events with the next block.
-    byName (*plugin, "Drive")->setValueNotifyingHost (0.5f);    // 20 dB of 0..40
+    byName (*plugin, "Drive")->setValueNotifyingHost (0.5f);     // 20 dB of 0..40
     byName (*plugin, "Sub Clean")->setValueNotifyingHost (1.0f); // step 2: 160 Hz
     processBlock (*plugin);
 
@@ -253,8 +252,10 @@ TEST_F (Lv2Host, PresetNamesThatNeedEscapingArriveIntact)
                      .replaceWithText ("@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
                                        "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                                        "@prefix ui:   <http://lv2plug.in/ns/extensions/ui#> .\n"
-                                       "<" + pluginUri + "> a lv2:Plugin ; lv2:binary <libVRAK.so> ; rdfs:seeAlso <dsp.ttl> .\n"
-                                       "<" + pluginUri + ":UI> a ui:X11UI ; lv2:binary <libVRAK.so> ; rdfs:seeAlso <ui.ttl> .\n"
+                                       "<"
+                                       + pluginUri + "> a lv2:Plugin ; lv2:binary <libVRAK.so> ; rdfs:seeAlso <dsp.ttl> .\n"
+                                                     "<"
+                                       + pluginUri + ":UI> a ui:X11UI ; lv2:binary <libVRAK.so> ; rdfs:seeAlso <ui.ttl> .\n"
                                        + Lv2Presets::manifestEntries (pluginUri, presets)));
     ASSERT_TRUE (bundle.getChildFile (Lv2Presets::presetsFileName).replaceWithText (Lv2Presets::presetsTurtle (pluginUri, presets)));
 

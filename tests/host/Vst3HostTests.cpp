@@ -237,8 +237,7 @@ TEST (Vst3Host, FactoryPresetFilesRestoreThePresetsValues)
 
         // The whole file through the SDK's preset loading, which refuses a file of another
         // class: the component takes the same state.
-        withVst3Client (*second, [&] (const auto& client)
-        {
+        withVst3Client (*second, [&] (const auto& client) {
             EXPECT_TRUE (client.setPreset (bytes));
             EXPECT_EQ (componentStateOf (client), content.componentState);
         });

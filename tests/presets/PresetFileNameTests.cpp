@@ -34,8 +34,10 @@ TEST (PresetFileNames, SaveNamesBecomeLegalFileNamesInsideTheFolder)
         { "nul.backup", "_nul.backup" },
         { "Lpt1 ", "_Lpt1" },
         { "Console", "Console" },
-        { juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x8e\xb8")),
-          juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x8e\xb8")) },
+        { juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                                "e \xf0\x9f\x8e\xb8")),
+          juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                                "e \xf0\x9f\x8e\xb8")) },
         { repeated ("a", 300), repeated ("a", 200) },
         // 1 + 100 * 2 bytes: the last two-byte character would pass the 200-byte limit.
         { "a" + repeated (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 100),

@@ -67,7 +67,14 @@ namespace
 //==============================================================================
 TEST_F (PresetLibraryTest, SteppingThroughTheListWrapsAroundTheDefaultPreset)
 {
-    enum Action { previous, next, dismissMenu, chooseDefaultFromMenu, deleteSecondFile };
+    enum Action
+    {
+        previous,
+        next,
+        dismissMenu,
+        chooseDefaultFromMenu,
+        deleteSecondFile
+    };
 
     struct Step
     {
@@ -84,31 +91,20 @@ TEST_F (PresetLibraryTest, SteppingThroughTheListWrapsAroundTheDefaultPreset)
     };
 
     const Case cases[] = {
-        { "three files: next from nothing selects the default preset", 3,
-          { { next, 0, "Default Preset" } } },
-        { "three files: previous from nothing selects the second file", 3,
-          { { previous, 2, "B" } } },
-        { "three files: next from the last file wraps to the default preset", 3,
-          { { previous, 2, "B" }, { next, 3, "C" }, { next, 0, "Default Preset" } } },
-        { "three files: previous from the default preset wraps to the last file", 3,
-          { { next, 0, "Default Preset" }, { previous, 3, "C" } } },
-        { "one file: previous from nothing selects the default preset", 1,
-          { { previous, 0, "Default Preset" }, { previous, 1, "A" }, { next, 0, "Default Preset" } } },
-        { "no files: previous and next do nothing, the menu still offers the default preset", 0,
-          { { previous, -1, "Start" }, { next, -1, "Start" }, { chooseDefaultFromMenu, 0, "Default Preset" },
-            { next, -1, "Default Preset" } } },
-        { "dismissing the menu forgets the selection", 3,
-          { { previous, 2, "B" }, { dismissMenu, -1, "B" }, { next, 0, "Default Preset" } } },
-        { "a file deleted after the list was built takes the index but loads nothing", 3,
-          { { next, 0, "Default Preset" }, { next, 1, "A" }, { deleteSecondFile, 1, "A" },
-            { next, 2, "A" }, { next, 3, "C" } } },
+        { "three files: next from nothing selects the default preset", 3, { { next, 0, "Default Preset" } } },
+        { "three files: previous from nothing selects the second file", 3, { { previous, 2, "B" } } },
+        { "three files: next from the last file wraps to the default preset", 3, { { previous, 2, "B" }, { next, 3, "C" }, { next, 0, "Default Preset" } } },
+        { "three files: previous from the default preset wraps to the last file", 3, { { next, 0, "Default Preset" }, { previous, 3, "C" } } },
+        { "one file: previous from nothing selects the default preset", 1, { { previous, 0, "Default Preset" }, { previous, 1, "A" }, { next, 0, "Default Preset" } } },
+        { "no files: previous and next do nothing, the menu still offers the default preset", 0, { { previous, -1, "Start" }, { next, -1, "Start" }, { chooseDefaultFromMenu, 0, "Default Preset" }, { next, -1, "Default Preset" } } },
+        { "dismissing the menu forgets the selection", 3, { { previous, 2, "B" }, { dismissMenu, -1, "B" }, { next, 0, "Default Preset" } } },
+        { "a file deleted after the list was built takes the index but loads nothing", 3, { { next, 0, "Default Preset" }, { next, 1, "A" }, { deleteSecondFile, 1, "A" }, { next, 2, "A" }, { next, 3, "C" } } },
     };
 
     const juce::StringArray names { "A", "B", "C" };
     const Settings fileSettings[] = { settingsA, settingsB, settingsC };
 
-    auto settingsFor = [&] (const juce::String& name)
-    {
+    auto settingsFor = [&] (const juce::String& name) {
         const auto file = names.indexOf (name);
         return file >= 0 ? fileSettings[file] : startSettings; // "Start" and "Default Preset"
     };
@@ -159,9 +155,22 @@ TEST_F (PresetLibraryTest, SelectPresetWrapsAnyPositionIntoTheList)
     openLibrary();
 
     // n = 3 files, so positions wrap modulo 4.
-    const struct { int position; int expectedIndex; } cases[] = {
-        { 0, 0 }, { 3, 3 }, { 4, 0 }, { 5, 1 }, { -1, 3 }, { -2, 2 }, { -4, 0 }, { -5, 3 }, { 11, 3 },
-        { std::numeric_limits<int>::min(), 0 }, { std::numeric_limits<int>::max(), 3 },
+    const struct
+    {
+        int position;
+        int expectedIndex;
+    } cases[] = {
+        { 0, 0 },
+        { 3, 3 },
+        { 4, 0 },
+        { 5, 1 },
+        { -1, 3 },
+        { -2, 2 },
+        { -4, 0 },
+        { -5, 3 },
+        { 11, 3 },
+        { std::numeric_limits<int>::min(), 0 },
+        { std::numeric_limits<int>::max(), 3 },
     };
 
     for (const auto& c : cases)
@@ -176,7 +185,7 @@ TEST_F (PresetLibraryTest, SelectPresetWrapsAnyPositionIntoTheList)
 TEST_F (PresetLibraryTest, ListsSharedFilesFirstAndUserFilesOnlyUnderNewNames)
 {
     const auto sharedCrunch = addPreset (folders.shared, "Crunch", settingsA);
-    addPreset (folders.user, "Crunch", settingsB);                          // same name: hidden
+    addPreset (folders.user, "Crunch", settingsB);                            // same name: hidden
     const auto userLowerCase = addPreset (folders.user, "crunch", settingsC); // differs in case: listed
     const auto userOwn = addPreset (folders.user, "Mine", settingsB);
 
@@ -351,21 +360,18 @@ TEST_F (PresetLibraryTest, DamagedOrOversizedFilesChangeNothingButTheIndex)
     const auto limit = (size_t) PresetLibrary::maximumPresetFileBytes;
 
     // A valid block followed by padding: the processor would accept it if the file were read.
-    auto padded = [&valid] (size_t totalSize)
-    {
+    auto padded = [&valid] (size_t totalSize) {
         juce::MemoryBlock block (valid);
         block.setSize (totalSize, true);
         return block;
     };
 
-    auto truncated = [&valid] (size_t size)
-    {
+    auto truncated = [&valid] (size_t size) {
         return juce::MemoryBlock (valid.getData(), size);
     };
 
     // The valid block with Drive's value text replaced, as a damaged file may carry it.
-    auto withDriveText = [&valid] (const juce::String& text)
-    {
+    auto withDriveText = [&valid] (const juce::String& text) {
         auto xml = juce::AudioProcessor::getXmlFromBinary (valid.getData(), (int) valid.getSize());
         xml->getChildByName ("state")->getChildByAttribute ("id", "distortionInGain")->setAttribute ("value", text);
         juce::MemoryBlock block;
@@ -485,7 +491,12 @@ TEST_F (PresetLibraryTest, MenuListsDefaultSeparatorFilesAndTheLoadDialog)
     using Kind = PresetMenuModel::ItemKind;
     ASSERT_EQ (menu.items.size(), 5u);
 
-    const struct { Kind kind; int id; const char* text; } expected[] = {
+    const struct
+    {
+        Kind kind;
+        int id;
+        const char* text;
+    } expected[] = {
         { Kind::defaultPreset, 1, "Default Preset" },
         { Kind::separator, 0, "" },
         { Kind::presetFile, 2, "Warm" },

@@ -12,7 +12,13 @@ namespace
 {
     constexpr int blockSize = 256;
 
-    enum class Run { atStart, atEnd, startToEnd, endToStart };
+    enum class Run
+    {
+        atStart,
+        atEnd,
+        startToEnd,
+        endToStart
+    };
 
     // Largest |y[n] - y[n - 1]| on either channel after the first `settle` samples.
     float largestJump (const juce::AudioBuffer<float>& audio, int settle)
@@ -103,7 +109,11 @@ TEST (ControlSteps, EachControlMovedEndToEndMidToneDoesNotClick)
     // distorted edges while they steepen, and Sub Clean switches its crossover at once (the
     // crossover's bands still sum to the whole signal): both add a little slope that neither
     // steady run has.
-    struct Control { const char* id; float allowedExtra; };
+    struct Control
+    {
+        const char* id;
+        float allowedExtra;
+    };
     const Control controls[] = {
         { "stereoMix", 0.05f },
         { "distortionInGain", 0.3f },

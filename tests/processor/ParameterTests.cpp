@@ -20,21 +20,23 @@ namespace
     };
 
     // The ten float parameters, as the host and the settings update see them.
+    // clang-format off: a table reads best in aligned columns
     const FloatCase floatCases[] = {
-        { "stereoMix",          "Stereo",        0.0f,    50.0f,    0.0f,     "%",  true },
-        { "distortionInGain",   "Drive",         0.0f,    40.0f,    0.0f,     "dB", true },
-        { "distortionLowpass",  "Post Low-pass", 0.0f,    22000.0f, 22000.0f, "Hz", false },
-        { "distortionHighpass", "Pre High-pass", 0.0f,    22000.0f, 0.0f,     "Hz", false },
-        { "biteMix",            "Bite",          0.0f,    50.0f,    0.0f,     "%",  true },
-        { "distortionCompGain", "Compensat.",    -40.0f,  40.0f,    0.0f,     "dB", false },
-        { "distortionMix",      "Mix",           0.0f,    100.0f,   100.0f,   "%",  true },
-        { "multiBandFreq",      "Sub Clean",     0.0f,    2.0f,     1.0f,     "",   true },
-        { "weightInGain",       "Weight",        0.0f,    20.0f,    0.0f,     "dB", true },
-        { "weightLowpass",      "Post Low-pass", 20.0f,   22000.0f, 22000.0f, "Hz", false },
-        { "weightHighpass",     "Pre High-pass", 20.0f,   22000.0f, 20.0f,    "Hz", false },
-        { "weightCompGain",     "Compensat.",    -40.0f,  40.0f,    0.0f,     "dB", false },
-        { "weightMix",          "Weight Mix",    0.0f,    50.0f,    0.0f,     "%",  false },
+        { "stereoMix", "Stereo", 0.0f, 50.0f, 0.0f, "%", true },
+        { "distortionInGain", "Drive", 0.0f, 40.0f, 0.0f, "dB", true },
+        { "distortionLowpass", "Post Low-pass", 0.0f, 22000.0f, 22000.0f, "Hz", false },
+        { "distortionHighpass", "Pre High-pass", 0.0f, 22000.0f, 0.0f, "Hz", false },
+        { "biteMix", "Bite", 0.0f, 50.0f, 0.0f, "%", true },
+        { "distortionCompGain", "Compensat.", -40.0f, 40.0f, 0.0f, "dB", false },
+        { "distortionMix", "Mix", 0.0f, 100.0f, 100.0f, "%", true },
+        { "multiBandFreq", "Sub Clean", 0.0f, 2.0f, 1.0f, "", true },
+        { "weightInGain", "Weight", 0.0f, 20.0f, 0.0f, "dB", true },
+        { "weightLowpass", "Post Low-pass", 20.0f, 22000.0f, 22000.0f, "Hz", false },
+        { "weightHighpass", "Pre High-pass", 20.0f, 22000.0f, 20.0f, "Hz", false },
+        { "weightCompGain", "Compensat.", -40.0f, 40.0f, 0.0f, "dB", false },
+        { "weightMix", "Weight Mix", 0.0f, 50.0f, 0.0f, "%", false },
     };
+    // clang-format on
 
     juce::AudioParameterFloat* floatById (VrakProcessor& p, const juce::String& id)
     {
@@ -81,7 +83,12 @@ TEST (Parameters, ChoiceListsAndDefaultsAreInternal)
     VrakProcessor processor ({});
     const juce::StringArray oversampling { "2X", "4X", "8X", "2X compensated", "4X compensated", "8X compensated" };
 
-    struct ChoiceCase { juce::AudioParameterChoice* parameter; juce::StringArray choices; int defaultIndex; };
+    struct ChoiceCase
+    {
+        juce::AudioParameterChoice* parameter;
+        juce::StringArray choices;
+        int defaultIndex;
+    };
     const ChoiceCase cases[] = {
         { processor.multiBandParameters.distortionType, { "std::tanh", "Approx. tanh" }, 0 },
         { processor.multiBandParameters.distortionOversampler, oversampling, 1 },
@@ -126,7 +133,12 @@ TEST (Parameters, ValueTextHasTwoDecimalsAndNoUnit)
     VrakProcessor processor ({});
     auto& m = processor.multiBandParameters;
 
-    struct Case { juce::AudioParameterFloat* parameter; float value; const char* text; };
+    struct Case
+    {
+        juce::AudioParameterFloat* parameter;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
         { m.distortionInGain, 12.5f, "12.50" },
         { m.multiBandFreq, 1.0f, "1.00" },
@@ -149,11 +161,16 @@ TEST (Parameters, TextToValueReadsLeadingNumberAndLimitsToRange)
     auto& m = processor.multiBandParameters;
     auto& w = processor.weightParameters;
 
-    struct Case { juce::AudioParameterFloat* parameter; const char* text; float expected; };
+    struct Case
+    {
+        juce::AudioParameterFloat* parameter;
+        const char* text;
+        float expected;
+    };
     const Case cases[] = {
         { m.distortionInGain, "12 dB", 12.0f },
-        { m.distortionInGain, "99", 40.0f },         // limited to the range
-        { m.stereoMix, "wide", 0.0f },               // no leading number gives 0
+        { m.distortionInGain, "99", 40.0f }, // limited to the range
+        { m.stereoMix, "wide", 0.0f },       // no leading number gives 0
         { w.weightInGain, "loud", 0.0f },
         { m.distortionMix, "-5", 0.0f },
         { m.distortionCompGain, "-12.25", -12.25f },
@@ -173,7 +190,11 @@ TEST (Parameters, SubCleanSnapsToThreeSteps)
     VrakProcessor processor ({});
     auto* subClean = processor.multiBandParameters.multiBandFreq;
 
-    struct Case { float normalised; float expected; };
+    struct Case
+    {
+        float normalised;
+        float expected;
+    };
     const Case cases[] = { { 0.0f, 0.0f }, { 0.2f, 0.0f }, { 0.3f, 1.0f }, { 0.5f, 1.0f }, { 0.74f, 1.0f }, { 0.76f, 2.0f }, { 1.0f, 2.0f } };
 
     for (const auto& c : cases)
@@ -207,7 +228,11 @@ TEST (Parameters, NaNFromAnyDoorLeavesTheControlAsItWas)
     const auto host = [] (juce::AudioParameterFloat& p) -> juce::AudioProcessorParameter& { return p; };
     const auto typed = [host] (const char* text) { return [host, text] (juce::AudioParameterFloat& p) { p.setValueNotifyingHost (host (p).getValueForText (text)); }; };
 
-    struct Door { const char* name; std::function<void (juce::AudioParameterFloat&)> knock; };
+    struct Door
+    {
+        const char* name;
+        std::function<void (juce::AudioParameterFloat&)> knock;
+    };
     const Door doors[] = {
         { "automation NaN", [] (auto& p) { p.setValueNotifyingHost (nan); } },
         { "automation -NaN", [] (auto& p) { p.setValueNotifyingHost (-nan); } },
@@ -218,8 +243,7 @@ TEST (Parameters, NaNFromAnyDoorLeavesTheControlAsItWas)
     };
 
     // Published controls away from their defaults; Bite seeded so the two runs can be compared.
-    const auto configure = [] (VrakProcessor& p)
-    {
+    const auto configure = [] (VrakProcessor& p) {
         auto& m = p.multiBandParameters;
         PreparedProcessor::set (*m.stereoMix, 20.0f);
         PreparedProcessor::set (*m.distortionInGain, 18.0f);
@@ -230,8 +254,7 @@ TEST (Parameters, NaNFromAnyDoorLeavesTheControlAsItWas)
         p.setBiteSeed (7);
     };
 
-    const auto sine = [] (PreparedProcessor& fixture)
-    {
+    const auto sine = [] (PreparedProcessor& fixture) {
         juce::AudioBuffer<float> buffer (2, 4800);
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -267,7 +290,12 @@ TEST (Parameters, NaNFromAnyDoorLeavesTheControlAsItWas)
         }
 
         const auto& range = parameter.getNormalisableRange();
-        struct Limited { float normalised; const char* text; float expected; };
+        struct Limited
+        {
+            float normalised;
+            const char* text;
+            float expected;
+        };
         for (const auto& limited : { Limited { inf, "inf", range.end }, Limited { -inf, "-inf", range.start } })
         {
             SCOPED_TRACE (parameter.getParameterID() + ", " + limited.text);

@@ -55,7 +55,12 @@ TEST (Processor, AcceptsOnlyStereoInAndStereoOut)
     VrakProcessor processor ({});
     using Set = juce::AudioChannelSet;
 
-    struct Case { const char* name; juce::Array<Set> in, out; bool accepted; };
+    struct Case
+    {
+        const char* name;
+        juce::Array<Set> in, out;
+        bool accepted;
+    };
     const Case cases[] = {
         { "stereo/stereo", { Set::stereo() }, { Set::stereo() }, true },
         { "mono/mono", { Set::mono() }, { Set::mono() }, false },

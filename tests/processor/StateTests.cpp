@@ -136,7 +136,11 @@ TEST (State, MalformedBlocksChangeNothing)
     auto prefix = [&valid] (size_t n) { return juce::MemoryBlock (valid.getData(), n); };
     auto withWord = [&valid] (int index, juce::uint32 word) { auto b = valid; static_cast<juce::uint32*> (b.getData())[index] = word; return b; };
 
-    struct Case { const char* name; juce::MemoryBlock block; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+    };
     std::vector<Case> cases;
     cases.push_back ({ "empty", {} });
     cases.push_back ({ "eight bytes", prefix (8) });
@@ -165,8 +169,7 @@ TEST (State, MalformedBlocksChangeNothing)
     cases.push_back ({ "deeply nested behind quotes and comments", wrap (deepInValues) });
 
     // Parameter values that are not numbers a parameter can hold.
-    const auto withDriveText = [&informationPart] (const juce::String& valueText)
-    {
+    const auto withDriveText = [&informationPart] (const juce::String& valueText) {
         return wrap ("<VRAK><state><PARAM id=\"stereoMix\" value=\"20.0\"/><PARAM id=\"distortionInGain\" value=\""
                      + valueText + "\"/></state>" + informationPart + "</VRAK>");
     };
@@ -177,8 +180,8 @@ TEST (State, MalformedBlocksChangeNothing)
         cases.push_back ({ valueText, withDriveText (valueText) });
 
     cases.push_back ({ "a second entry with a bad value", wrap ("<VRAK><state><PARAM id=\"distortionInGain\" value=\"20.0\"/>"
-                                                               "<PARAM id=\"distortionInGain\" value=\"nan\"/></state>"
-                                                               + informationPart + "</VRAK>") });
+                                                                "<PARAM id=\"distortionInGain\" value=\"nan\"/></state>"
+                                                                + informationPart + "</VRAK>") });
     cases.push_back ({ "random bytes", [] { juce::MemoryBlock b (4096); juce::Random r (3); for (size_t i = 0; i < b.getSize(); ++i) b[i] = (char) r.nextInt (256); return b; }() });
 
     for (auto& c : cases)
@@ -198,7 +201,12 @@ TEST (State, MalformedBlocksChangeNothing)
 
 TEST (State, FirstParameterGivesTheNameWhateverItsIdAndMissingValueGivesError)
 {
-    struct Case { const char* name; juce::String entries; const char* expectedName; };
+    struct Case
+    {
+        const char* name;
+        juce::String entries;
+        const char* expectedName;
+    };
     const Case cases[] = {
         { "version first", "<Parameter id=\"version\" value=\"1.0.0\"/><Parameter id=\"presetName\" value=\"X\"/>", "1.0.0" },
         { "no value", "<Parameter id=\"presetName\"/>", "Error!" },
@@ -210,7 +218,8 @@ TEST (State, FirstParameterGivesTheNameWhateverItsIdAndMissingValueGivesError)
         SCOPED_TRACE (c.name);
         VrakProcessor processor ({});
         const auto block = wrap ("<VRAK><state><PARAM id=\"distortionInGain\" value=\"33.0\"/></state>"
-                                 "<InformationGroups><Group>" + c.entries + "</Group></InformationGroups></VRAK>");
+                                 "<InformationGroups><Group>"
+                                 + c.entries + "</Group></InformationGroups></VRAK>");
         processor.setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_EQ (processor.presetName.toString(), juce::String (c.expectedName));
         EXPECT_FLOAT_EQ (processor.multiBandParameters.distortionInGain->get(), 33.0f) << "parameters are restored all the same";
@@ -258,7 +267,11 @@ TEST (State, ValueTextsAreReadAsDecimalNumbers)
     const juce::String information =
         "<InformationGroups><Group name=\"Information\"><Parameter id=\"presetName\" value=\"Exponent\"/></Group></InformationGroups>";
 
-    struct Case { const char* text; float drive; };
+    struct Case
+    {
+        const char* text;
+        float drive;
+    };
     const Case cases[] = {
         { "1.25e1", 12.5f },
         { "4e0000000000001", 40.0f },
@@ -270,7 +283,7 @@ TEST (State, ValueTextsAreReadAsDecimalNumbers)
         { ".5", 0.5f },
         { "5.", 5.0f },
         { "100000000000000000000000000000000000000000e-40", 10.0f },
-        { "3.4e38", 40.0f },     // finite, beyond the range: the range's end
+        { "3.4e38", 40.0f }, // finite, beyond the range: the range's end
         { "-1e30", 0.0f },
         { "33", 33.0f },
     };
@@ -305,7 +318,11 @@ TEST (State, SavedStateHoldsOnlyThePublishedParametersWhateverWasRestored)
     const juce::String information =
         "<InformationGroups><Group name=\"Information\"><Parameter id=\"presetName\" value=\"Extra\"/></Group></InformationGroups>";
 
-    struct Case { const char* name; juce::String entries; };
+    struct Case
+    {
+        const char* name;
+        juce::String entries;
+    };
     const Case cases[] = {
         { "all seventeen settings", allSeventeen },
         { "unknown ids and extra elements", "<PARAM id=\"stereoMix\" value=\"7.0\"/><PARAM id=\"noSuchThing\" value=\"1\"/>"

@@ -14,8 +14,10 @@ namespace
     std::string nested (int depth)
     {
         std::string s;
-        for (int i = 0; i < depth; ++i) s += "<a>";
-        for (int i = 0; i < depth; ++i) s += "</a>";
+        for (int i = 0; i < depth; ++i)
+            s += "<a>";
+        for (int i = 0; i < depth; ++i)
+            s += "</a>";
         return s;
     }
 
@@ -71,14 +73,17 @@ TEST (StateTextCheck, TheFrameworkParsesTheElementsExpatChecked)
     const auto saved = savedText (unusualName);
     const auto parsed = parseAcceptableStateText (saved.data(), saved.size());
     ASSERT_NE (parsed, nullptr);
-    EXPECT_EQ (parsed->getChildByName ("InformationGroups")->getChildByName ("Group")->getChildByName ("Parameter")
-                   ->getStringAttribute ("value"),
+    EXPECT_EQ (parsed->getChildByName ("InformationGroups")->getChildByName ("Group")->getChildByName ("Parameter")->getStringAttribute ("value"),
                unusualName);
 }
 
 TEST (StateTextCheck, RefusesWhatTheParserCannotBeTrustedWith)
 {
-    struct Case { const char* name; std::string text; };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
     const Case cases[] = {
         { "empty", "" },
         { "only a NUL before the document", std::string ("\0<VRAK/>", 8) },
@@ -130,7 +135,12 @@ TEST (StateTextCheck, RefusesWhatTheParserCannotBeTrustedWith)
 // the strict check itself still refuses them.
 TEST (StateTextCheck, ReferencesToCharactersXmlCannotHoldAreDroppedBeforeTheCheck)
 {
-    struct Case { const char* name; std::string text; std::string readable; };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::string readable;
+    };
     const Case cases[] = {
         { "control character", "<VRAK a=\"x&#1;y\"/>", "<VRAK a=\"xy\"/>" },
         { "surrogate half in text", "<VRAK>&#xD800;</VRAK>", "<VRAK></VRAK>" },

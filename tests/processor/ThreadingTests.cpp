@@ -38,8 +38,7 @@ TEST (Threading, StateRestoresWhileProcessing)
     std::atomic<int> blocks { 0 };
     bool finite = true;
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 128);
         juce::MidiBuffer midi;
         juce::Random random (1);
@@ -103,8 +102,7 @@ TEST (Threading, StatesRestoredAndSavedOffTheMessageThread)
     std::atomic<bool> running { true }, workerDone { false };
     std::atomic<int> blocks { 0 }, namesSeenOnWorker { 0 }, wrongSaves { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 128);
         juce::MidiBuffer midi;
 
@@ -119,8 +117,7 @@ TEST (Threading, StatesRestoredAndSavedOffTheMessageThread)
 
     constexpr int restores = 300;
 
-    std::thread worker ([&]
-    {
+    std::thread worker ([&] {
         for (int i = 0; i < restores; ++i)
         {
             const auto& state = states[(size_t) i % states.size()];

@@ -96,20 +96,26 @@ namespace
         return { mb.stereoMix, mb.distortionInGain, mb.biteMix, mb.distortionMix, mb.multiBandFreq, p.weightParameters.weightInGain };
     }
 
-    enum class Level { minimum, defaultValue, maximum };
+    enum class Level
+    {
+        minimum,
+        defaultValue,
+        maximum
+    };
 
     // Moved in a block on the audio thread, as host automation does: not applied beforehand.
     void setLevel (juce::RangedAudioParameter& parameter, Level level)
     {
-        const auto normalised = level == Level::minimum ? 0.0f
-                              : level == Level::maximum ? 1.0f
-                                                        : parameter.getDefaultValue();
+        const auto normalised = level == Level::minimum   ? 0.0f
+                                : level == Level::maximum ? 1.0f
+                                                          : parameter.getDefaultValue();
         parameter.setValueNotifyingHost (normalised);
     }
 }
 
 //==============================================================================
-class SweepAtRate : public ::testing::TestWithParam<double> {};
+class SweepAtRate : public ::testing::TestWithParam<double>
+{};
 
 // Full cross product at the default settings: every rate x every block plan x every input.
 TEST_P (SweepAtRate, EveryBlockPlanAndInputAtDefaults)
@@ -129,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P (AllRates, SweepAtRate, ::testing::ValuesIn (allRates),
                           rateName);
 
 //==============================================================================
-class ChoicesAtRate : public ::testing::TestWithParam<double> {};
+class ChoicesAtRate : public ::testing::TestWithParam<double>
+{};
 
 // Every oversampling choice of both stages crossed with every waveshaper choice of both
 // (6 x 6 x 2 x 2), at the lowest, a common and the highest rate, with varying blocks.

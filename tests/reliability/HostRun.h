@@ -12,17 +12,25 @@
 // for heap allocations.
 namespace HostRun
 {
-    enum class Input { silence, noise, loudSine, dc, nan, infinity };
+    enum class Input
+    {
+        silence,
+        noise,
+        loudSine,
+        dc,
+        nan,
+        infinity
+    };
 
     inline const char* nameOf (Input input)
     {
         switch (input)
         {
-            case Input::silence:  return "silence";
-            case Input::noise:    return "full-scale noise";
+            case Input::silence: return "silence";
+            case Input::noise: return "full-scale noise";
             case Input::loudSine: return "+24 dBFS sine";
-            case Input::dc:       return "DC";
-            case Input::nan:      return "noise with one NaN";
+            case Input::dc: return "DC";
+            case Input::nan: return "noise with one NaN";
             case Input::infinity: return "noise with one infinity";
         }
         return "";
@@ -35,11 +43,11 @@ namespace HostRun
     struct Result
     {
         long allocations = 0;
-        long nonFiniteOutputs = 0;          // output samples that are NaN or infinite
+        long nonFiniteOutputs = 0;              // output samples that are NaN or infinite
         long nonFiniteOutputsInCleanBlocks = 0; // ... in blocks whose input was all finite
-        long nonSilentOutputs = 0;          // non-zero output samples
-        double tailEnergy = 0.0;            // sum of squares over the last quarter of the run
-        std::vector<float> left;            // the left output, kept only when asked for
+        long nonSilentOutputs = 0;              // non-zero output samples
+        double tailEnergy = 0.0;                // sum of squares over the last quarter of the run
+        std::vector<float> left;                // the left output, kept only when asked for
     };
 
     // The signal a host sends: `input` for the whole run; the bad sample of the NaN and
@@ -48,7 +56,9 @@ namespace HostRun
     {
     public:
         Generator (Input inputToUse, double rate, long badSample)
-            : input (inputToUse), sampleRate (rate), badSampleIndex (badSample) {}
+            : input (inputToUse),
+              sampleRate (rate),
+              badSampleIndex (badSample) {}
 
         float next (int channel, long index)
         {
@@ -58,11 +68,13 @@ namespace HostRun
                 case Input::loudSine: return loudSineAmplitude * (float) std::sin (juce::MathConstants<double>::twoPi * sineHz * (double) index / sampleRate + channel * 0.5);
                 case Input::dc: return channel == 0 ? 1.0f : -1.0f;
                 case Input::nan:
-                    if (index == badSampleIndex) return std::numeric_limits<float>::quiet_NaN();
+                    if (index == badSampleIndex)
+                        return std::numeric_limits<float>::quiet_NaN();
                     break;
                 case Input::infinity:
-                    if (index == badSampleIndex) return channel == 0 ? std::numeric_limits<float>::infinity()
-                                                                     : -std::numeric_limits<float>::infinity();
+                    if (index == badSampleIndex)
+                        return channel == 0 ? std::numeric_limits<float>::infinity()
+                                            : -std::numeric_limits<float>::infinity();
                     break;
                 case Input::noise: break;
             }

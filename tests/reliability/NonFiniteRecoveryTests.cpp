@@ -17,7 +17,7 @@ namespace
     {
         const char* name;
         float value;
-        int length;       // samples
+        int length; // samples
         bool bothChannels;
     };
 
@@ -31,7 +31,7 @@ namespace
 
     struct Outcome
     {
-        long nonFinite = 0;              // non-finite output samples anywhere
+        long nonFinite = 0;               // non-finite output samples anywhere
         long nonFiniteAfterOneSecond = 0; // ... from one second after the burst on
         double lastSecondRms = 0.0;
         long allocations = 0;
@@ -98,7 +98,11 @@ namespace
 // the same noise gives without any bad samples. The run without a burst is the reference.
 TEST (NonFiniteRecovery, OutputReturnsToNormalAfterBadHostSamples)
 {
-    struct Case { double rate; int blockSize; };
+    struct Case
+    {
+        double rate;
+        int blockSize;
+    };
     const Case cases[] = { { 8000.0, 64 }, { 44100.0, 512 }, { 22050.0, 1 }, { 384000.0, 4096 } };
 
     for (const auto& c : cases)
@@ -148,7 +152,13 @@ TEST (NonFiniteRecovery, LoudFiniteSignalsNeverTriggerAReset)
 // engine must not allocate, whatever the rate, block size and choices it was prepared with.
 TEST (NonFiniteRecovery, ResettingTheEngineAllocatesNothing)
 {
-    struct Case { double rate; int blockSize; int distortionOversampler; int weightOversampler; };
+    struct Case
+    {
+        double rate;
+        int blockSize;
+        int distortionOversampler;
+        int weightOversampler;
+    };
     const Case cases[] = { { 8000.0, 1, 0, 0 }, { 44100.0, 512, 1, 1 }, { 192000.0, 4096, 2, 5 }, { 384000.0, 64, 5, 2 } };
 
     for (const auto& c : cases)

@@ -9,11 +9,11 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
-    #define VRAK_COUNT_WITH_SANITIZER_HOOKS 1
+#define VRAK_COUNT_WITH_SANITIZER_HOOKS 1
 #elif defined(__has_feature)
-    #if __has_feature (address_sanitizer)
-        #define VRAK_COUNT_WITH_SANITIZER_HOOKS 1
-    #endif
+#if __has_feature(address_sanitizer)
+#define VRAK_COUNT_WITH_SANITIZER_HOOKS 1
+#endif
 #endif
 
 namespace
@@ -102,11 +102,31 @@ namespace
 
 extern "C"
 {
-    void* malloc (std::size_t size) { noteAllocation(); return __libc_malloc (size); }
-    void* calloc (std::size_t count, std::size_t size) { noteAllocation(); return __libc_calloc (count, size); }
-    void* realloc (void* p, std::size_t size) { noteAllocation(); return __libc_realloc (p, size); }
-    void* memalign (std::size_t alignment, std::size_t size) { noteAllocation(); return __libc_memalign (alignment, size); }
-    void* aligned_alloc (std::size_t alignment, std::size_t size) { noteAllocation(); return __libc_memalign (alignment, size); }
+    void* malloc (std::size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
+    void* realloc (void* p, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (p, size);
+    }
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
     int posix_memalign (void** result, std::size_t alignment, std::size_t size)
     {
         noteAllocation();

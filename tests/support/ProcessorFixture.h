@@ -10,7 +10,8 @@
 struct PreparedProcessor
 {
     explicit PreparedProcessor (double rate = 48000.0, int blockSize = 512)
-        : sampleRate (rate), maximumBlockSize (blockSize)
+        : sampleRate (rate),
+          maximumBlockSize (blockSize)
     {
         processor = std::make_unique<VrakProcessor> (juce::AudioProcessorValueTreeState::ParameterLayout {});
         processor->setRateAndBufferSizeDetails (rate, blockSize);

@@ -15,14 +15,17 @@ namespace xmloutline
 {
     inline std::string fromExpat (const char* text, size_t length)
     {
-        struct Free { void operator() (XML_Parser p) const noexcept { XML_ParserFree (p); } };
+        struct Free
+        {
+            void operator() (XML_Parser p) const noexcept { XML_ParserFree (p); }
+        };
         std::unique_ptr<std::remove_pointer_t<XML_Parser>, Free> parser (XML_ParserCreate ("UTF-8"));
         std::string outline;
 
         XML_SetUserData (parser.get(), &outline);
-        XML_SetElementHandler (parser.get(),
-            [] (void* data, const XML_Char* name, const XML_Char** attributes)
-            {
+        XML_SetElementHandler (
+            parser.get(),
+            [] (void* data, const XML_Char* name, const XML_Char** attributes) {
                 auto& out = *static_cast<std::string*> (data);
                 out += "<";
                 out += name;

@@ -72,7 +72,7 @@ TEST_F (RenderOptionsParsing, EveryBadCommandLineGetsItsOwnError)
         { { "--seed", "-1", "@a.wav", "-o", "@b.wav" }, "--seed -1" },
         { { "--seed", "2.5", "@a.wav", "-o", "@b.wav" }, "--seed 2.5" },
         { { "--seed", "281474976710656", "@a.wav", "-o", "@b.wav" }, "--seed 281474976710656" },
-        { { "--drive", "24%", "@a.wav", "-o", "@b.wav" }, "not a number" },   // wrong unit
+        { { "--drive", "24%", "@a.wav", "-o", "@b.wav" }, "not a number" }, // wrong unit
         { { "--drive", "", "@a.wav", "-o", "@b.wav" }, "not a number" },
         { { "--stereo", "50.5", "@a.wav", "-o", "@b.wav" }, "Stereo takes 0 to 50 %" },
         { { "--bite", "51", "@a.wav", "-o", "@b.wav" }, "Bite takes 0 to 50 %" },
@@ -94,7 +94,7 @@ TEST_F (RenderOptionsParsing, EveryBadCommandLineGetsItsOwnError)
         { { "--float=yes", "@a.wav", "-o", "@b.wav" }, "--float takes no value" },
         { { "@a.wav", "-o", "@b.mp3" }, "name it *.wav or give a folder" },
         { { "@a.wav", "-o", "@a.wav" }, "would overwrite the input" },
-        { { "@a.wav", "-o", "@." }, "would overwrite the input" },         // folder output: ./a.wav
+        { { "@a.wav", "-o", "@." }, "would overwrite the input" }, // folder output: ./a.wav
         { { "@a.flac", "@b.wav", "-o", "@taken.wav" }, "several inputs render into a folder" },
         { { "@a.flac", "@sub/a.wav", "-o", "@out" }, "two inputs would render into the same file" },
         { { "@a.wav", "-o", "@b.wav", "--plot", "@p.jpg" }, "name it *.png" },

@@ -95,9 +95,7 @@ namespace
             for (int i = 0; i < audio.getNumSamples(); ++i)
             {
                 const auto t = i / rate;
-                audio.setSample (channel, i, (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 55.0 * t)
-                                                      + 0.2 * std::sin (juce::MathConstants<double>::twoPi * (440.0 + 110.0 * channel) * t))
-                                                 + 0.05f * (random.nextFloat() * 2.0f - 1.0f));
+                audio.setSample (channel, i, (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 55.0 * t) + 0.2 * std::sin (juce::MathConstants<double>::twoPi * (440.0 + 110.0 * channel) * t)) + 0.05f * (random.nextFloat() * 2.0f - 1.0f));
             }
         }
 
@@ -194,17 +192,12 @@ TEST_F (RenderTool, RenderMatchesTheProcessorRunInProcess)
     // still transparent, so a lost option shows.
     using P = VrakProcessor;
     const Case cases[] = {
-        { "mono.wav", 1, 44100.0, 24, 512, { "--drive", "12", "--sub-clean", "80" },
-          [] (P& p) { *p.multiBandParameters.distortionInGain = 12.0f; *p.multiBandParameters.multiBandFreq = 0.0f; }, true },
-        { "stereo.flac", 2, 48000.0, 24, 300,
-          { "--drive", "30dB", "--mix", "50", "--weight", "10", "--stereo", "20", "--sub-clean", "160Hz", "--block-size", "300" },
-          [] (P& p) { *p.multiBandParameters.distortionInGain = 30.0f; *p.multiBandParameters.distortionMix = 50.0f;
+        { "mono.wav", 1, 44100.0, 24, 512, { "--drive", "12", "--sub-clean", "80" }, [] (P& p) { *p.multiBandParameters.distortionInGain = 12.0f; *p.multiBandParameters.multiBandFreq = 0.0f; }, true },
+        { "stereo.flac", 2, 48000.0, 24, 300, { "--drive", "30dB", "--mix", "50", "--weight", "10", "--stereo", "20", "--sub-clean", "160Hz", "--block-size", "300" }, [] (P& p) { *p.multiBandParameters.distortionInGain = 30.0f; *p.multiBandParameters.distortionMix = 50.0f;
                       *p.weightParameters.weightInGain = 10.0f; *p.multiBandParameters.stereoMix = 20.0f;
                       *p.multiBandParameters.multiBandFreq = 2.0f; }, false },
-        { "stereo.aiff", 2, 96000.0, 16, 64, { "--mix", "75", "--sub-clean", "0", "--block-size", "64" },
-          [] (P& p) { *p.multiBandParameters.distortionMix = 75.0f; *p.multiBandParameters.multiBandFreq = 0.0f; }, false },
-        { "mono.ogg", 1, 22050.0, 16, 1000, { "--drive=40", "--stereo=50", "--sub-clean=160", "--block-size=1000" },
-          [] (P& p) { *p.multiBandParameters.distortionInGain = 40.0f; *p.multiBandParameters.stereoMix = 50.0f;
+        { "stereo.aiff", 2, 96000.0, 16, 64, { "--mix", "75", "--sub-clean", "0", "--block-size", "64" }, [] (P& p) { *p.multiBandParameters.distortionMix = 75.0f; *p.multiBandParameters.multiBandFreq = 0.0f; }, false },
+        { "mono.ogg", 1, 22050.0, 16, 1000, { "--drive=40", "--stereo=50", "--sub-clean=160", "--block-size=1000" }, [] (P& p) { *p.multiBandParameters.distortionInGain = 40.0f; *p.multiBandParameters.stereoMix = 50.0f;
                       *p.multiBandParameters.multiBandFreq = 2.0f; }, false },
     };
 
@@ -283,8 +276,7 @@ TEST_F (RenderTool, BiteUpRendersRepeatWithTheSameSeed)
     const auto input = file ("clip.wav");
     writeAudio (input, testSignal (2, 48000.0, 1.0), 48000.0, 24);
 
-    const auto render = [&] (const char* seed, const char* name)
-    {
+    const auto render = [&] (const char* seed, const char* name) {
         const auto output = file (name);
         const auto run = runRenderer ({ "--bite", "40", "--drive", "12", "--seed", seed, "--float",
                                         input.getFullPathName(), "-o", output.getFullPathName() });
@@ -421,10 +413,10 @@ TEST_F (RenderTool, FailedRendersLeaveNothingBehind)
         { "damaged preset", { "--preset", file ("damaged.VrakPreset").getFullPathName(), good, "-o", out + "/x.wav" }, "damaged.VrakPreset: damaged" },
         { "input of zero length", { file ("empty.wav").getFullPathName(), "-o", out + "/x.wav" }, "empty.wav: holds no samples" },
         { "unsupported sample rate", { file ("slow.wav").getFullPathName(), "-o", out + "/x.wav" }, "slow.wav: unsupported sample rate 4000 Hz" },
-       #if JUCE_LINUX
+#if JUCE_LINUX
         // Not even root can create files there.
         { "output it cannot write", { good, "-o", "/proc/vrak-render-test.wav" }, "/proc/vrak-render-test.wav: cannot write in this folder" },
-       #endif
+#endif
         { "missing preset", { "--preset", file ("none.VrakPreset").getFullPathName(), good, "-o", out + "/x.wav" }, "no such preset file" },
         { "output folder missing", { good, "-o", out + "/deeper/x.wav" }, "the folder does not exist" },
         // Batch: every input is checked before anything is written, and the folder made for the

@@ -18,7 +18,7 @@ TEST (TerminalProgress, LineFitsTheTerminalAndShowsTheFraction)
         { "take.wav", 0.0, 79, "  0%" },
         { "take.wav", 0.5, 79, " 50%" },
         { "take.wav", 1.0, 40, "100%" },
-        { "take.wav", 1.7, 40, "100%" },  // overshoot is clamped
+        { "take.wav", 1.7, 40, "100%" }, // overshoot is clamped
         { "take.wav", -0.2, 40, "  0%" },
         { "a-very-long-file-name-from-a-session-export-with-many-words.flac", 0.25, 40, " 25%" },
     };

@@ -28,7 +28,8 @@ namespace artwork
     class ValueNoise
     {
     public:
-        ValueNoise (int64_t seed, int size = 256) : mask (size - 1), values ((size_t) (size * size))
+        ValueNoise (int64_t seed, int size = 256) : mask (size - 1),
+                                                    values ((size_t) (size * size))
         {
             juce::Random random (seed);
             for (auto& v : values)

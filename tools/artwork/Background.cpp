@@ -37,7 +37,7 @@ namespace artwork
                     auto x = (float) px, y = (float) py;
                     // Brushing runs horizontally: the noise changes slowly along x, fast along y.
                     auto brushed = 0.65f * streaks.fractal (x / 320.0f, y / 1.3f, 3)
-                                 + 0.35f * fibres.at (x / 45.0f, y / 0.75f);
+                                   + 0.35f * fibres.at (x / 45.0f, y / 0.75f);
                     auto cast = mottle.fractal (x / 260.0f, y / 260.0f, 4);
                     auto fine = grain.nextFloat();
 
@@ -50,7 +50,8 @@ namespace artwork
                     auto brightness = (0.125f + lamp
                                        + 0.045f * (brushed - 0.5f)
                                        + 0.025f * (cast - 0.5f)
-                                       + 0.014f * (fine - 0.5f)) * vignette;
+                                       + 0.014f * (fine - 0.5f))
+                                      * vignette;
 
                     *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (px, py)) = metalPixel (brightness, 1.0f, 0.06f);
                 }

@@ -57,14 +57,13 @@ namespace artwork
 
         // The drawing calls of the content's paint and the look-and-feels, at the origin.
         const Drawn pictures[] = {
-            { "backdrop", 600, 800, [&] (juce::Graphics& g)
-              {
-                  g.drawImage (bg, 0, 0, 600, 800, 0, 0, 1800, 2400);
-                  juce::Graphics::ScopedSaveState state (g);
-                  g.addTransform (juce::AffineTransform::rotation (0.1570796f));
-                  g.setOpacity (0.35f);
-                  g.drawImage (spider, 416, -128, 178, 360, 0, 0, 850, 1714);
-              } },
+            { "backdrop", 600, 800, [&] (juce::Graphics& g) {
+                 g.drawImage (bg, 0, 0, 600, 800, 0, 0, 1800, 2400);
+                 juce::Graphics::ScopedSaveState state (g);
+                 g.addTransform (juce::AffineTransform::rotation (0.1570796f));
+                 g.setOpacity (0.35f);
+                 g.drawImage (spider, 416, -128, 178, 360, 0, 0, 850, 1714);
+             } },
             { "mixKnob", 204, 204, [&] (juce::Graphics& g) { g.drawImage (mixKnob, 0, 0, 204, 204, 0, 0, 862, 864); } },
             { "smallKnob", 108, 108, [&] (juce::Graphics& g) { g.drawImage (smallKnob, 0, 0, 108, 108, 0, 0, 435, 435); } },
             // Half the 186-pixel track wide, 2.5 times the 38-pixel slider high.
@@ -81,8 +80,7 @@ namespace artwork
             return false;
         }
 
-        auto write = [&folder] (const juce::Image& image, const juce::String& fileName)
-        {
+        auto write = [&folder] (const juce::Image& image, const juce::String& fileName) {
             auto file = folder.getChildFile (fileName);
             file.deleteFile();
             juce::FileOutputStream stream (file);

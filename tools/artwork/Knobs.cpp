@@ -40,14 +40,13 @@ namespace artwork
                     auto r = std::sqrt (x * x + y * y);
                     auto theta = std::atan2 (y, x);
                     auto rx = r > 0.0f ? x / r : 0.0f, ry = r > 0.0f ? y / r : 0.0f;
-                    auto facing = rx * lx + ry * ly;                     // +1 on the lit side
-                    auto tangentFacing = -ry * lx + rx * ly;             // tangent . light
+                    auto facing = rx * lx + ry * ly;         // +1 on the lit side
+                    auto tangentFacing = -ry * lx + rx * ly; // tangent . light
 
                     // Drop shadow: a blurred disc shifted away from the light.
                     auto sdx = x - d.shadowOffset, sdy = y - d.shadowOffset * 1.3f;
                     auto sd = std::sqrt (sdx * sdx + sdy * sdy);
-                    auto shadowAlpha = 0.6f * (1.0f - smoothStep (d.skirtRadius - d.shadowBlur * 0.5f,
-                                                                  d.skirtRadius + d.shadowBlur, sd));
+                    auto shadowAlpha = 0.6f * (1.0f - smoothStep (d.skirtRadius - d.shadowBlur * 0.5f, d.skirtRadius + d.shadowBlur, sd));
 
                     float brightness = 0.0f;
                     auto coverage = 1.0f - smoothStep (d.skirtRadius - aa, d.skirtRadius + aa, r);
@@ -60,13 +59,13 @@ namespace artwork
                         auto crest = 0.5f + 0.5f * std::cos (phase);
                         auto along = (r - d.capRadius) / (d.skirtRadius - d.capRadius); // 0 inner .. 1 outer
                         brightness = 0.42f + 0.20f * facing * (0.4f + 0.6f * along)
-                                   + 0.22f * wall * tangentFacing
-                                   + 0.08f * crest
-                                   + 0.05f * (noise.at (theta * 40.0f, r * 0.6f) - 0.5f);
+                                     + 0.22f * wall * tangentFacing
+                                     + 0.08f * crest
+                                     + 0.05f * (noise.at (theta * 40.0f, r * 0.6f) - 0.5f);
 
                         // Chamfered outer edge: a thin bright lip on the lit side, dark opposite.
                         auto lip = smoothStep (d.skirtRadius - 3.0f, d.skirtRadius - 1.2f, r)
-                                 * (1.0f - smoothStep (d.skirtRadius - 1.2f, d.skirtRadius, r));
+                                   * (1.0f - smoothStep (d.skirtRadius - 1.2f, d.skirtRadius, r));
                         brightness += 0.35f * lip * facing;
 
                         // Groove between skirt and cap.
@@ -82,8 +81,8 @@ namespace artwork
                         auto rings = noise.at (r * 2.2f, 7.0f) - 0.5f;
                         auto sheen = std::pow (std::abs (std::cos (theta - lightAngle)), 10.0f);
                         brightness = 0.12f + 0.06f * (1.0f - r / d.capRadius)
-                                   + 0.16f * sheen + 0.035f * rings
-                                   + 0.02f * (noise.at (px * 0.7f, py * 0.7f) - 0.5f);
+                                     + 0.16f * sheen + 0.035f * rings
+                                     + 0.02f * (noise.at (px * 0.7f, py * 0.7f) - 0.5f);
 
                         // Bevelled edge of the cap.
                         auto bevel = smoothStep (d.capRadius - 3.0f, d.capRadius - 0.5f, r);

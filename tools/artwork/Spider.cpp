@@ -35,14 +35,14 @@ namespace artwork
 
         struct Leg
         {
-            float direction;        // degrees, 0 = right, 90 = down
+            float direction; // degrees, 0 = right, 90 = down
             float lengths[3];
         };
 
         // Right-hand legs, front to rear; the left side mirrors them.
         constexpr Leg legs[] = {
-            { 70.0f,  { 30.0f, 34.0f, 20.0f } },
-            { 28.0f,  { 29.0f, 31.0f, 17.0f } },
+            { 70.0f, { 30.0f, 34.0f, 20.0f } },
+            { 28.0f, { 29.0f, 31.0f, 17.0f } },
             { -14.0f, { 27.0f, 29.0f, 16.0f } },
             { -52.0f, { 30.0f, 33.0f, 19.0f } },
         };
@@ -107,8 +107,7 @@ namespace artwork
             all.setUsingNonZeroWinding (true);
             drawSoftShadow (g, all, juce::Colours::black.withAlpha (0.6f), 6, { 3, 4 });
 
-            auto shade = [&g] (const juce::Path& p, juce::Colour lit, juce::Colour dark)
-            {
+            auto shade = [&g] (const juce::Path& p, juce::Colour lit, juce::Colour dark) {
                 auto b = p.getBounds();
                 juce::ColourGradient gradient (lit, b.getX() + b.getWidth() * 0.3f, b.getY() + b.getHeight() * 0.25f,
                                                dark, b.getRight(), b.getBottom(), true);

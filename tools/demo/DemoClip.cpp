@@ -8,7 +8,7 @@ namespace
     // One chord of the riff, in eighth notes.
     struct Hit
     {
-        int rootNote;     // MIDI note of the power chord's root
+        int rootNote; // MIDI note of the power chord's root
         int startEighth;
         int lengthEighths;
         bool palmMuted;
@@ -24,8 +24,7 @@ namespace
     {
         std::vector<Hit> hits;
 
-        auto bar = [&hits] (int index, int second, int third, int thirdLength)
-        {
+        auto bar = [&hits] (int index, int second, int third, int thirdLength) {
             const int start = index * eighthsPerBar;
 
             for (int chug = 0; chug < 4; ++chug)
@@ -78,8 +77,7 @@ namespace
             const auto next = (readIndex + 1) % loop.size();
             const auto current = loop[readIndex];
             // Averaging with a fractionally weighted neighbour tunes the loop between whole samples.
-            const auto output = loopGain * ((1.0f - 0.5f * fraction) * 0.5f * (current + loop[next])
-                                            + 0.5f * fraction * loop[next]);
+            const auto output = loopGain * ((1.0f - 0.5f * fraction) * 0.5f * (current + loop[next]) + 0.5f * fraction * loop[next]);
             loop[readIndex] = output;
             readIndex = next;
 

@@ -49,7 +49,7 @@ juce::String Lv2Presets::turtleString (const juce::String& text)
     {
         switch (c)
         {
-            case '"':  quoted << "\\\""; break;
+            case '"': quoted << "\\\""; break;
             case '\\': quoted << "\\\\"; break;
             case '\n': quoted << "\\n"; break;
             case '\r': quoted << "\\r"; break;
@@ -69,9 +69,9 @@ juce::String Lv2Presets::turtleString (const juce::String& text)
 static juce::String presetHead (const juce::String& pluginUri, const PresetSource& preset)
 {
     return "\n<" + Lv2Presets::presetUri (pluginUri, preset.name) + ">\n"
-         + "\ta pset:Preset ;\n"
-         + "\tlv2:appliesTo <" + pluginUri + "> ;\n"
-         + "\trdfs:label " + Lv2Presets::turtleString (preset.name) + " ;\n";
+           + "\ta pset:Preset ;\n"
+           + "\tlv2:appliesTo <" + pluginUri + "> ;\n"
+           + "\trdfs:label " + Lv2Presets::turtleString (preset.name) + " ;\n";
 }
 
 juce::String Lv2Presets::presetsTurtle (const juce::String& pluginUri, const std::vector<PresetSource>& presets)
@@ -113,8 +113,7 @@ juce::Result Lv2Presets::write (const juce::File& folder, const juce::String& pl
     if (const auto created = folder.createDirectory(); created.failed())
         return created;
 
-    const auto writeText = [&folder] (const char* fileName, const juce::String& text)
-    {
+    const auto writeText = [&folder] (const char* fileName, const juce::String& text) {
         const auto file = folder.getChildFile (fileName);
         return file.replaceWithText (text, false, false, "\n") ? juce::Result::ok()
                                                                : juce::Result::fail ("cannot write " + file.getFullPathName());

@@ -47,7 +47,8 @@ int main (int argc, char** argv)
     for (int i = 2; i < argc; i += 2)
     {
         const juce::String option (argv[i]);
-        auto* target = option == "--lv2" ? &lv2Folder : option == "--vst3" ? &vst3Folder : nullptr;
+        auto* target = option == "--lv2" ? &lv2Folder : option == "--vst3" ? &vst3Folder
+                                                                           : nullptr;
 
         if (target == nullptr || *target != juce::File())
             return usage();

@@ -42,8 +42,7 @@ juce::Result PresetSources::read (const juce::File& folder, std::vector<PresetSo
 
     // The preset menu's order: letter case ignored first, then exact, so that the output does
     // not depend on the order in which the folder was read.
-    std::sort (presets.begin(), presets.end(), [] (const PresetSource& a, const PresetSource& b)
-    {
+    std::sort (presets.begin(), presets.end(), [] (const PresetSource& a, const PresetSource& b) {
         const auto ignoringCase = a.name.compareIgnoreCase (b.name);
         return ignoringCase != 0 ? ignoringCase < 0 : a.name.compare (b.name) < 0;
     });

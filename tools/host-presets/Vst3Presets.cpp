@@ -13,8 +13,8 @@
 
 #include <set>
 
-#if ! defined (JUCE_VST3_CAN_REPLACE_VST2) || JUCE_VST3_CAN_REPLACE_VST2
- #error "The VST3 client then derives its class IDs and state from the VST2 ones: the preset files would not match"
+#if ! defined(JUCE_VST3_CAN_REPLACE_VST2) || JUCE_VST3_CAN_REPLACE_VST2
+#error "The VST3 client then derives its class IDs and state from the VST2 ones: the preset files would not match"
 #endif
 
 namespace

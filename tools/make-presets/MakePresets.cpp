@@ -28,17 +28,19 @@ namespace
     };
 
     // From a touch of warmth to a wide, biting wall.
+    // clang-format off: a table reads best in aligned columns
     constexpr FactoryPreset factoryPresets[] = {
         //  name               Stereo Drive Bite  Mix  SubClean Weight
-        { "Gentle Warmth",      0.0f,  6.0f,  0.0f, 35.0f, 1.0f,  2.0f },
-        { "Tape Glue",          5.0f, 10.0f,  0.0f, 50.0f, 0.0f,  4.0f },
-        { "Vocal Presence",     8.0f, 12.0f, 20.0f, 40.0f, 2.0f,  0.0f },
-        { "Drum Crunch",       10.0f, 22.0f, 16.0f, 65.0f, 1.0f, 10.0f },
-        { "Bass Grit",          0.0f, 20.0f, 10.0f, 70.0f, 2.0f, 12.0f },
-        { "Heavy Weight",       5.0f, 26.0f,  5.0f, 80.0f, 0.0f, 20.0f },
-        { "Wide Fuzz",         40.0f, 30.0f, 10.0f, 85.0f, 1.0f,  6.0f },
-        { "Biting Wall",       50.0f, 40.0f, 50.0f, 100.0f, 2.0f, 16.0f },
+        { "Gentle Warmth", 0.0f, 6.0f, 0.0f, 35.0f, 1.0f, 2.0f },
+        { "Tape Glue", 5.0f, 10.0f, 0.0f, 50.0f, 0.0f, 4.0f },
+        { "Vocal Presence", 8.0f, 12.0f, 20.0f, 40.0f, 2.0f, 0.0f },
+        { "Drum Crunch", 10.0f, 22.0f, 16.0f, 65.0f, 1.0f, 10.0f },
+        { "Bass Grit", 0.0f, 20.0f, 10.0f, 70.0f, 2.0f, 12.0f },
+        { "Heavy Weight", 5.0f, 26.0f, 5.0f, 80.0f, 0.0f, 20.0f },
+        { "Wide Fuzz", 40.0f, 30.0f, 10.0f, 85.0f, 1.0f, 6.0f },
+        { "Biting Wall", 50.0f, 40.0f, 50.0f, 100.0f, 2.0f, 16.0f },
     };
+    // clang-format on
 
     // The state stores the value after the trip through the normalised 0..1 range; values that
     // do not survive it exactly (15 % of 50, for one) would be written as 15.00000095367432.
@@ -55,11 +57,11 @@ namespace
         auto& multiBand = processor.multiBandParameters;
 
         const bool exact = set (*multiBand.stereoMix, preset.stereoPercent)
-                        && set (*multiBand.distortionInGain, preset.driveDecibels)
-                        && set (*multiBand.biteMix, preset.bitePercent)
-                        && set (*multiBand.distortionMix, preset.mixPercent)
-                        && set (*multiBand.multiBandFreq, preset.subCleanStep)
-                        && set (*processor.weightParameters.weightInGain, preset.weightDecibels);
+                           && set (*multiBand.distortionInGain, preset.driveDecibels)
+                           && set (*multiBand.biteMix, preset.bitePercent)
+                           && set (*multiBand.distortionMix, preset.mixPercent)
+                           && set (*multiBand.multiBandFreq, preset.subCleanStep)
+                           && set (*processor.weightParameters.weightInGain, preset.weightDecibels);
         processor.changeProgramName (0, preset.name);
 
         juce::MemoryBlock state;

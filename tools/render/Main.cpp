@@ -15,7 +15,13 @@
 
 namespace
 {
-    enum ExitCode { success = 0, badCommandLine = 1, failedFile = 2, interrupted = 130 };
+    enum ExitCode
+    {
+        success = 0,
+        badCommandLine = 1,
+        failedFile = 2,
+        interrupted = 130
+    };
 
     // Set from the signal handler; the render loop stops at the next block and removes its
     // temporary file, so an interrupted render leaves nothing behind.
@@ -127,8 +133,7 @@ namespace
             createdFolder = true;
         }
 
-        auto fail = [&] (const juce::String& message)
-        {
+        auto fail = [&] (const juce::String& message) {
             printError (message);
 
             // Nothing of this run is left behind: a folder it created stays only if it holds earlier results.
@@ -146,14 +151,13 @@ namespace
 
         if (showProgress)
             progress = std::make_unique<TerminalProgress> (stderr, jobs.size() == 1 ? options.inputs[0].getFileName()
-                                                                                   : juce::String ((int) jobs.size()) + " files");
+                                                                                    : juce::String ((int) jobs.size()) + " files");
 
         if (options.plot.has_value())
             plot = std::make_unique<RenderPlot>(); // one input only
 
         RenderBatch::Settings settings { options, options.preset.has_value() ? &preset : nullptr, numWorkers, &stopRequested,
-                                         [&] (juce::int64 done, juce::int64 total)
-                                         {
+                                         [&] (juce::int64 done, juce::int64 total) {
                                              if (progress != nullptr)
                                                  progress->progress (done, total);
                                          },
@@ -204,9 +208,9 @@ int main (int argc, char* argv[])
 {
     std::signal (SIGINT, requestStop);
     std::signal (SIGTERM, requestStop);
-   #ifdef SIGHUP
+#ifdef SIGHUP
     std::signal (SIGHUP, requestStop); // a closed terminal (not on Windows)
-   #endif
+#endif
 
     // The parameter tree runs a timer, which needs the message manager; no window is opened.
     juce::ScopedJuceInitialiser_GUI juce;

@@ -20,7 +20,7 @@ juce::String OfflineRender::readPresetFile (const juce::File& file, juce::Memory
 
     if (file.getSize() > maximumPresetBytes)
         return path + ": too large for a preset file (" + juce::File::descriptionOfSizeInBytes (file.getSize())
-             + ", at most 1 MiB)";
+               + ", at most 1 MiB)";
 
     juce::FileInputStream stream (file);
 

@@ -56,8 +56,7 @@ RenderBatch::Result RenderBatch::render (const std::vector<Job>& jobs, const Set
 
     const auto stopped = [&] { return stopAll.load() || (settings.stop != nullptr && settings.stop->load()); };
 
-    const auto work = [&]
-    {
+    const auto work = [&] {
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
 

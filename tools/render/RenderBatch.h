@@ -28,11 +28,11 @@ namespace RenderBatch
     struct Settings
     {
         const RenderOptions& options;
-        const juce::MemoryBlock* preset = nullptr;  // applied before the options' controls
+        const juce::MemoryBlock* preset = nullptr; // applied before the options' controls
         int numWorkers = 1;
-        std::atomic<bool>* stop = nullptr;           // set from outside to stop every render
+        std::atomic<bool>* stop = nullptr;                                  // set from outside to stop every render
         std::function<void (juce::int64 done, juce::int64 total)> progress; // on the calling thread
-        std::function<RenderObserver* (size_t job)> observerFor;            // called on the job's worker
+        std::function<RenderObserver*(size_t job)> observerFor;             // called on the job's worker
     };
 
     // The number of workers for `numJobs` files: the option's value, or one per processor core,

@@ -145,14 +145,14 @@ std::optional<float> parseControlValue (RenderControls::Index index, const juce:
     if (! value.has_value())
     {
         error = flag + " " + text.quoted() + ": not a number (" + control.displayName + " takes "
-              + formatNumber (control.minimum) + " to " + formatNumber (control.maximum) + " " + unit + ")";
+                + formatNumber (control.minimum) + " to " + formatNumber (control.maximum) + " " + unit + ")";
         return std::nullopt;
     }
 
     if (*value < control.minimum || *value > control.maximum)
     {
         error = flag + " " + text + ": out of range (" + control.displayName + " takes "
-              + formatNumber (control.minimum) + " to " + formatNumber (control.maximum) + " " + unit + ")";
+                + formatNumber (control.minimum) + " to " + formatNumber (control.maximum) + " " + unit + ")";
         return std::nullopt;
     }
 
@@ -332,7 +332,7 @@ RenderOptionsParse parseRenderOptions (const juce::StringArray& arguments)
         if (! blockSize.has_value())
         {
             error = "--block-size " + juce::String (line.blockSize) + ": takes a whole number of samples from "
-                  + juce::String (minimumRenderBlockSize) + " to " + juce::String (maximumRenderBlockSize);
+                    + juce::String (minimumRenderBlockSize) + " to " + juce::String (maximumRenderBlockSize);
             return result;
         }
 
@@ -346,7 +346,7 @@ RenderOptionsParse parseRenderOptions (const juce::StringArray& arguments)
         if (! jobs.has_value())
         {
             error = "--jobs " + juce::String (line.jobs) + ": takes a whole number of files to render at once, from 1 to "
-                  + juce::String (maximumRenderJobs);
+                    + juce::String (maximumRenderJobs);
             return result;
         }
 
@@ -494,7 +494,8 @@ juce::String renderHelpText()
             "Other options:\n"
             "  --preset FILE          start from a .VrakPreset file (at most 1 MiB); control\n"
             "                         options given as well override its values\n"
-            "  --block-size N         samples per processing block, " << minimumRenderBlockSize << " to " << maximumRenderBlockSize
+            "  --block-size N         samples per processing block, "
+         << minimumRenderBlockSize << " to " << maximumRenderBlockSize
          << " (default 512)\n"
             "  --float                write 32-bit float WAV (default: 24-bit PCM, which clips\n"
             "                         above full scale; a warning says when it did)\n"

@@ -11,14 +11,23 @@
 // display name, taking a value in the control's own unit.
 namespace RenderControls
 {
-    enum Index { stereo, drive, bite, mix, subClean, weight, count };
+    enum Index
+    {
+        stereo,
+        drive,
+        bite,
+        mix,
+        subClean,
+        weight,
+        count
+    };
 
     struct Control
     {
-        juce::String parameterId;  // the processor's parameter ID
-        juce::String displayName;  // the name the host shows
-        juce::String flag;         // the command-line option: "--" and the name in lower case
-        juce::String unit;         // the unit the option takes: "%", "dB" or "Hz"
+        juce::String parameterId;             // the processor's parameter ID
+        juce::String displayName;             // the name the host shows
+        juce::String flag;                    // the command-line option: "--" and the name in lower case
+        juce::String unit;                    // the unit the option takes: "%", "dB" or "Hz"
         float minimum, maximum, defaultValue; // in the option's unit
     };
 
@@ -31,7 +40,11 @@ namespace RenderControls
     inline constexpr const auto& subCleanHz = SubClean::frequenciesHz;
 }
 
-enum class OutputSampleFormat { pcm24, float32 };
+enum class OutputSampleFormat
+{
+    pcm24,
+    float32
+};
 
 struct RenderOptions
 {

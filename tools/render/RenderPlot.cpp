@@ -33,7 +33,8 @@ namespace
 }
 
 RenderPlot::RenderPlot()
-    : window ((size_t) fftSize), frame ((size_t) fftSize * 2)
+    : window ((size_t) fftSize),
+      frame ((size_t) fftSize * 2)
 {
     juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), (size_t) fftSize,
                                                               juce::dsp::WindowingFunction<float>::hann, false);
@@ -184,12 +185,10 @@ juce::Image RenderPlot::draw (const juce::String& title, const juce::String& set
     const auto topFrequency = juce::jmin (highestFrequency, (float) sampleRate * 0.5f);
 
     float loudest = silenceDb;
-    auto xForFrequency = [&] (float hz)
-    {
+    auto xForFrequency = [&] (float hz) {
         return spectrum.getX() + spectrum.getWidth() * std::log (hz / lowestFrequency) / std::log (topFrequency / lowestFrequency);
     };
-    auto frequencyForX = [&] (float x)
-    {
+    auto frequencyForX = [&] (float x) {
         return lowestFrequency * std::pow (topFrequency / lowestFrequency, (x - spectrum.getX()) / spectrum.getWidth());
     };
 
@@ -198,8 +197,7 @@ juce::Image RenderPlot::draw (const juce::String& title, const juce::String& set
             loudest = juce::jmax (loudest, levelAt (signal, frequencyForX (x)));
 
     const auto topDb = juce::jlimit (-60.0f, 12.0f, std::ceil (loudest / 10.0f) * 10.0f);
-    auto yForDb = [&] (float db)
-    {
+    auto yForDb = [&] (float db) {
         return juce::jmap (juce::jlimit (topDb - dbRange, topDb, db), topDb, topDb - dbRange, spectrum.getY(), spectrum.getBottom());
     };
 

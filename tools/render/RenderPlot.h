@@ -20,7 +20,11 @@ public:
     static constexpr int hopSize = fftSize / 2;
     static constexpr int waveformColumns = 1090;
 
-    enum Signal { input, output };
+    enum Signal
+    {
+        input,
+        output
+    };
 
     RenderPlot();
 
@@ -45,7 +49,7 @@ private:
     {
         std::array<std::vector<float>, 2> fifo; // per channel, fftSize samples
         int filled = 0;
-        std::vector<double> powerSum;             // fftSize / 2 + 1 bins
+        std::vector<double> powerSum; // fftSize / 2 + 1 bins
         int frames = 0;
         std::array<std::vector<float>, 2> minimum, maximum; // per channel, per waveform column
     };

@@ -1,15 +1,15 @@
 #include "TerminalProgress.h"
 
 #if JUCE_WINDOWS
- #ifndef NOMINMAX
-  #define NOMINMAX
- #endif
- #define WIN32_LEAN_AND_MEAN
- #include <io.h>
- #include <windows.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
 #else
- #include <sys/ioctl.h>
- #include <unistd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #endif
 
 namespace
@@ -17,7 +17,7 @@ namespace
     // Columns of the terminal (the console window on Windows); 80 when it cannot be told.
     int terminalWidth (std::FILE* terminal)
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         CONSOLE_SCREEN_BUFFER_INFO info {};
         const auto console = reinterpret_cast<HANDLE> (_get_osfhandle (_fileno (terminal)));
 
@@ -28,19 +28,20 @@ namespace
             if (columns > 20)
                 return columns;
         }
-       #else
+#else
         winsize size {};
 
         if (ioctl (fileno (terminal), TIOCGWINSZ, &size) == 0 && size.ws_col > 20)
             return size.ws_col;
-       #endif
+#endif
 
         return 80;
     }
 }
 
 TerminalProgress::TerminalProgress (std::FILE* terminalToUse, juce::String labelToShow)
-    : terminal (terminalToUse), label (std::move (labelToShow)),
+    : terminal (terminalToUse),
+      label (std::move (labelToShow)),
       startTime (juce::Time::getMillisecondCounter())
 {
 }
@@ -86,5 +87,5 @@ juce::String TerminalProgress::formatLine (const juce::String& name, double frac
     const int filled = (int) (fraction * barWidth);
 
     return shownName + "  [" + juce::String::repeatedString ("#", filled)
-         + juce::String::repeatedString ("-", barWidth - filled) + "]  " + percent;
+           + juce::String::repeatedString ("-", barWidth - filled) + "]  " + percent;
 }
