@@ -226,7 +226,8 @@ validate() {
 step vst3-validator validate
 step vst3-validator-extensive validate -e
 
-step clap-info wine "$root/../shared/tools/windows/clap-info.exe" "$clap"
+# clap-info reads a leading "/" as a Windows-style option: give it the path as Windows sees it.
+step clap-info wine "$root/../shared/tools/windows/clap-info.exe" "Z:${clap//\//\\}"
 
 # Each test program runs once (Wine takes seconds to start); the host test runs on its own below.
 step unit-tests ctest --test-dir "$build_dir" --output-on-failure -j2 --timeout 900 -E '^vrak_(clap_)?host_tests$'
