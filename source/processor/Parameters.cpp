@@ -114,15 +114,18 @@ MultiBandParameters addMultiBandParameters (juce::AudioProcessorParameterGroup& 
     constexpr auto internal = Visibility::internal;
 
     MultiBandParameters p;
-    p.stereoMix = addFloat ("stereoMix", "Stereo", 0.0f, 50.0f, 1.0f, 0.0f, "%", published, group, internalSettings);
-    p.distortionInGain = addFloat ("distortionInGain", "Drive", 0.0f, 40.0f, 1.0f, 0.0f, "dB", published, group, internalSettings);
-    p.distortionLowpass = addFloat ("distortionLowpass", "Post Low-pass", 0.0f, 22000.0f, frequencySkew, 22000.0f, "Hz", internal, group, internalSettings);
+    // The parameter table reads best in aligned columns.
+    // clang-format off
+    p.stereoMix          = addFloat ("stereoMix", "Stereo", 0.0f, 50.0f, 1.0f, 0.0f, "%", published, group, internalSettings);
+    p.distortionInGain   = addFloat ("distortionInGain", "Drive", 0.0f, 40.0f, 1.0f, 0.0f, "dB", published, group, internalSettings);
+    p.distortionLowpass  = addFloat ("distortionLowpass", "Post Low-pass", 0.0f, 22000.0f, frequencySkew, 22000.0f, "Hz", internal, group, internalSettings);
     p.distortionHighpass = addFloat ("distortionHighpass", "Pre High-pass", 0.0f, 22000.0f, frequencySkew, 0.0f, "Hz", internal, group, internalSettings);
-    p.biteMix = addFloat ("biteMix", "Bite", 0.0f, 50.0f, 1.0f, 0.0f, "%", published, group, internalSettings);
+    p.biteMix            = addFloat ("biteMix", "Bite", 0.0f, 50.0f, 1.0f, 0.0f, "%", published, group, internalSettings);
     p.distortionCompGain = addFloat ("distortionCompGain", "Compensat.", -40.0f, 40.0f, 1.0f, 0.0f, "dB", internal, group, internalSettings);
-    p.distortionMix = addFloat ("distortionMix", "Mix", 0.0f, 100.0f, 1.0f, 100.0f, "%", published, group, internalSettings);
-    p.distortionType = addChoice ("distortionType", "Waveshaper", ParameterChoices::distortionTypes, 0, group, internalSettings);
+    p.distortionMix      = addFloat ("distortionMix", "Mix", 0.0f, 100.0f, 1.0f, 100.0f, "%", published, group, internalSettings);
+    p.distortionType        = addChoice ("distortionType", "Waveshaper", ParameterChoices::distortionTypes, 0, group, internalSettings);
     p.distortionOversampler = addChoice ("distortionOversampler", "Oversampling", ParameterChoices::oversamplers, 1, group, internalSettings);
+    // clang-format on
 
     // Three steps (0, 1, 2) on a float range; deliberately not marked discrete.
     juce::NormalisableRange<float> bandRange (0.0f, (float) SubClean::lastStep, 1.0f, 1.0f, false);
@@ -138,12 +141,15 @@ WeightParameters addWeightParameters (juce::AudioProcessorParameterGroup& group,
     constexpr auto internal = Visibility::internal;
 
     WeightParameters p;
-    p.weightType = addChoice ("weightType", "Waveshaper", ParameterChoices::weightTypes, 0, group, internalSettings);
-    p.weightInGain = addFloat ("weightInGain", "Weight", 0.0f, 20.0f, 1.0f, 0.0f, "dB", published, group, internalSettings);
-    p.weightLowpass = addFloat ("weightLowpass", "Post Low-pass", 20.0f, 22000.0f, frequencySkew, 22000.0f, "Hz", internal, group, internalSettings);
-    p.weightHighpass = addFloat ("weightHighpass", "Pre High-pass", 20.0f, 22000.0f, frequencySkew, 20.0f, "Hz", internal, group, internalSettings);
-    p.weightCompGain = addFloat ("weightCompGain", "Compensat.", -40.0f, 40.0f, 1.0f, 0.0f, "dB", internal, group, internalSettings);
-    p.weightMix = addFloat ("weightMix", "Weight Mix", 0.0f, 50.0f, 1.0f, 0.0f, "%", internal, group, internalSettings);
+    // The parameter table reads best in aligned columns.
+    // clang-format off
+    p.weightType        = addChoice ("weightType", "Waveshaper", ParameterChoices::weightTypes, 0, group, internalSettings);
+    p.weightInGain      = addFloat ("weightInGain", "Weight", 0.0f, 20.0f, 1.0f, 0.0f, "dB", published, group, internalSettings);
+    p.weightLowpass     = addFloat ("weightLowpass", "Post Low-pass", 20.0f, 22000.0f, frequencySkew, 22000.0f, "Hz", internal, group, internalSettings);
+    p.weightHighpass    = addFloat ("weightHighpass", "Pre High-pass", 20.0f, 22000.0f, frequencySkew, 20.0f, "Hz", internal, group, internalSettings);
+    p.weightCompGain    = addFloat ("weightCompGain", "Compensat.", -40.0f, 40.0f, 1.0f, 0.0f, "dB", internal, group, internalSettings);
+    p.weightMix         = addFloat ("weightMix", "Weight Mix", 0.0f, 50.0f, 1.0f, 0.0f, "%", internal, group, internalSettings);
     p.weightOversampler = addChoice ("weightOversampler", "Oversampling", ParameterChoices::oversamplers, 1, group, internalSettings);
+    // clang-format on
     return p;
 }

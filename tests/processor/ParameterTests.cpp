@@ -20,21 +20,22 @@ namespace
     };
 
     // The ten float parameters, as the host and the settings update see them.
-    // clang-format off: a table reads best in aligned columns
+    // A table reads best in aligned columns.
+    // clang-format off
     const FloatCase floatCases[] = {
-        { "stereoMix", "Stereo", 0.0f, 50.0f, 0.0f, "%", true },
-        { "distortionInGain", "Drive", 0.0f, 40.0f, 0.0f, "dB", true },
-        { "distortionLowpass", "Post Low-pass", 0.0f, 22000.0f, 22000.0f, "Hz", false },
-        { "distortionHighpass", "Pre High-pass", 0.0f, 22000.0f, 0.0f, "Hz", false },
-        { "biteMix", "Bite", 0.0f, 50.0f, 0.0f, "%", true },
-        { "distortionCompGain", "Compensat.", -40.0f, 40.0f, 0.0f, "dB", false },
-        { "distortionMix", "Mix", 0.0f, 100.0f, 100.0f, "%", true },
-        { "multiBandFreq", "Sub Clean", 0.0f, 2.0f, 1.0f, "", true },
-        { "weightInGain", "Weight", 0.0f, 20.0f, 0.0f, "dB", true },
-        { "weightLowpass", "Post Low-pass", 20.0f, 22000.0f, 22000.0f, "Hz", false },
-        { "weightHighpass", "Pre High-pass", 20.0f, 22000.0f, 20.0f, "Hz", false },
-        { "weightCompGain", "Compensat.", -40.0f, 40.0f, 0.0f, "dB", false },
-        { "weightMix", "Weight Mix", 0.0f, 50.0f, 0.0f, "%", false },
+        { "stereoMix",          "Stereo",        0.0f,    50.0f,    0.0f,     "%",  true },
+        { "distortionInGain",   "Drive",         0.0f,    40.0f,    0.0f,     "dB", true },
+        { "distortionLowpass",  "Post Low-pass", 0.0f,    22000.0f, 22000.0f, "Hz", false },
+        { "distortionHighpass", "Pre High-pass", 0.0f,    22000.0f, 0.0f,     "Hz", false },
+        { "biteMix",            "Bite",          0.0f,    50.0f,    0.0f,     "%",  true },
+        { "distortionCompGain", "Compensat.",    -40.0f,  40.0f,    0.0f,     "dB", false },
+        { "distortionMix",      "Mix",           0.0f,    100.0f,   100.0f,   "%",  true },
+        { "multiBandFreq",      "Sub Clean",     0.0f,    2.0f,     1.0f,     "",   true },
+        { "weightInGain",       "Weight",        0.0f,    20.0f,    0.0f,     "dB", true },
+        { "weightLowpass",      "Post Low-pass", 20.0f,   22000.0f, 22000.0f, "Hz", false },
+        { "weightHighpass",     "Pre High-pass", 20.0f,   22000.0f, 20.0f,    "Hz", false },
+        { "weightCompGain",     "Compensat.",    -40.0f,  40.0f,    0.0f,     "dB", false },
+        { "weightMix",          "Weight Mix",    0.0f,    50.0f,    0.0f,     "%",  false },
     };
     // clang-format on
 

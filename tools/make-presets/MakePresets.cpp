@@ -28,17 +28,18 @@ namespace
     };
 
     // From a touch of warmth to a wide, biting wall.
-    // clang-format off: a table reads best in aligned columns
+    // A table reads best in aligned columns.
+    // clang-format off
     constexpr FactoryPreset factoryPresets[] = {
         //  name               Stereo Drive Bite  Mix  SubClean Weight
-        { "Gentle Warmth", 0.0f, 6.0f, 0.0f, 35.0f, 1.0f, 2.0f },
-        { "Tape Glue", 5.0f, 10.0f, 0.0f, 50.0f, 0.0f, 4.0f },
-        { "Vocal Presence", 8.0f, 12.0f, 20.0f, 40.0f, 2.0f, 0.0f },
-        { "Drum Crunch", 10.0f, 22.0f, 16.0f, 65.0f, 1.0f, 10.0f },
-        { "Bass Grit", 0.0f, 20.0f, 10.0f, 70.0f, 2.0f, 12.0f },
-        { "Heavy Weight", 5.0f, 26.0f, 5.0f, 80.0f, 0.0f, 20.0f },
-        { "Wide Fuzz", 40.0f, 30.0f, 10.0f, 85.0f, 1.0f, 6.0f },
-        { "Biting Wall", 50.0f, 40.0f, 50.0f, 100.0f, 2.0f, 16.0f },
+        { "Gentle Warmth",      0.0f,  6.0f,  0.0f, 35.0f, 1.0f,  2.0f },
+        { "Tape Glue",          5.0f, 10.0f,  0.0f, 50.0f, 0.0f,  4.0f },
+        { "Vocal Presence",     8.0f, 12.0f, 20.0f, 40.0f, 2.0f,  0.0f },
+        { "Drum Crunch",       10.0f, 22.0f, 16.0f, 65.0f, 1.0f, 10.0f },
+        { "Bass Grit",          0.0f, 20.0f, 10.0f, 70.0f, 2.0f, 12.0f },
+        { "Heavy Weight",       5.0f, 26.0f,  5.0f, 80.0f, 0.0f, 20.0f },
+        { "Wide Fuzz",         40.0f, 30.0f, 10.0f, 85.0f, 1.0f,  6.0f },
+        { "Biting Wall",       50.0f, 40.0f, 50.0f, 100.0f, 2.0f, 16.0f },
     };
     // clang-format on
 
