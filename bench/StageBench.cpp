@@ -45,13 +45,22 @@ namespace
     }
 
     // The two Linkwitz-Riley filters of the band split, each over its own copy; argument 0: the
-    // engine's stereo loops, 1: the framework's loops (reference mode).
+    // engine's stereo loops, 1: the framework's filters (what the loops replace).
     void bandSplit (benchmark::State& state)
     {
         VrakEngine engine;
         engine.prepareEngine (spec);
         juce::AudioBuffer<float> high (2, blockSize);
         const bool framework = state.range (0) != 0;
+        juce::dsp::LinkwitzRileyFilter<float> frameworkLowpass, frameworkHighpass;
+        frameworkLowpass.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+        frameworkHighpass.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
+
+        for (auto* filter : { &frameworkLowpass, &frameworkHighpass })
+        {
+            filter->prepare (spec);
+            filter->setCutoffFrequency (engine.getCrossoverFrequency());
+        }
 
         runStage (state, [&] (const auto& context) {
             juce::dsp::AudioBlock<float> highBlock (high);
@@ -60,13 +69,13 @@ namespace
 
             if (framework)
             {
-                engine.crossoverLowpass.process (context);
-                engine.crossoverHighpass.process (highContext);
+                frameworkLowpass.process (context);
+                frameworkHighpass.process (highContext);
             }
             else
             {
-                engine.stereoCrossoverLowpass.process (context);
-                engine.stereoCrossoverHighpass.process (highContext);
+                engine.crossoverLowpass.process (context);
+                engine.crossoverHighpass.process (highContext);
             }
 
             context.getOutputBlock().add (highBlock);

@@ -75,23 +75,20 @@ void BiteStage::prepare (const juce::dsp::ProcessSpec& spec)
         baseDelay = (float) (sampleRate * baseDelaySeconds);
         jitterDepth = (float) ((double) jitterSetting * jitterSecondsPerSetting * sampleRate);
 
-        delayLine.setMaximumDelayInSamples (sampleRate); // one second
-        delayLine.setDelay ((float) sampleRate);
-        rebuildFilters();
+        const auto design = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, highpassHz, highpassQ);
+        jassert (design->getFilterOrder() == 2);
+        std::copy_n (design->getRawCoefficients(), highpassCoefficients.size(), highpassCoefficients.begin());
 
         // The longest delay a draw can ask for, plus the interpolation's taps and a margin; and
         // the shortest whole part of a delay, which is how many samples can be read before one
         // of them is written (less a margin).
         reach = (int) std::ceil (baseDelay + jitterDepth) + 8;
         readsAhead = (int) std::floor (baseDelay - jitterDepth) - 2;
-        ownLoopFits = readsAhead >= 1;
+        readsFit = readsAhead >= 1;
         ring.setSize (2, (int) juce::nextPowerOfTwo (reach + 1));
         ringMask = (juce::uint32) ring.getNumSamples() - 1;
     }
 
-    delayLine.prepare (spec);
-    leftHighpass.reset();
-    rightHighpass.reset();
     mixer.prepare (spec);
     wetRamp.prepare (spec.sampleRate);
     ring.clear();
@@ -100,19 +97,9 @@ void BiteStage::prepare (const juce::dsp::ProcessSpec& spec)
     silentRun = 0;
 }
 
-void BiteStage::rebuildFilters()
-{
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    leftHighpass = juce::dsp::IIR::Filter<float> (Coefficients::makeHighPass (sampleRate, highpassHz, highpassQ));
-    rightHighpass = juce::dsp::IIR::Filter<float> (Coefficients::makeHighPass (sampleRate, highpassHz, highpassQ));
-}
-
 void BiteStage::reset()
 {
     // The generator keeps its sequence.
-    delayLine.reset();
-    leftHighpass.reset();
-    rightHighpass.reset();
     mixer.reset();
     wetRamp.reset();
     ring.clear();
@@ -154,7 +141,7 @@ void BiteStage::skipSamples (juce::int64 numSamples) noexcept
 bool BiteStage::isAtRest() const noexcept
 {
     const auto highpassesAtRest = wetPathSkipped || std::all_of (&highpassStates[0][0], &highpassStates[0][0] + 4, [] (float s) { return s == 0.0f; });
-    return ownLoopFits && silentRun >= reach && highpassesAtRest && hasSteadySettings();
+    return readsFit && silentRun >= reach && highpassesAtRest && hasSteadySettings();
 }
 
 void BiteStage::writeToRing (const float* left, const float* right, size_t numSamples) noexcept
@@ -186,33 +173,13 @@ void BiteStage::writeToRing (const float* left, const float* right, size_t numSa
     silentRun = silentAtEnd == numSamples ? silentRun + (juce::int64) numSamples : (juce::int64) silentAtEnd;
 }
 
-void BiteStage::processFrameworkLoop (float* left, float* right, size_t numSamples) noexcept
+void BiteStage::processWet (float* left, float* right, size_t numSamples) noexcept
 {
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        // Both draws come before any read, so each channel has its own jitter.
-        const auto r0 = generator.nextFloat();
-        const auto r1 = generator.nextFloat();
-
-        auto w0 = delayLine.popSample (0, delayForDraw (r0));
-        auto w1 = delayLine.popSample (1, delayForDraw (r1));
-
-        delayLine.pushSample (0, left[i]);
-        delayLine.pushSample (1, right[i]);
-
-        left[i] = leftHighpass.processSample (w0);
-        right[i] = rightHighpass.processSample (w1);
-    }
-}
-
-void BiteStage::processOwnLoop (float* left, float* right, size_t numSamples) noexcept
-{
-    // The same steps as the framework loop, a pass at a time: the draws, then every read (none
-    // reaches a sample of the pass, which is at most readsAhead long), then the pass's input into
-    // the ring, then the high-passes. The high-pass coefficients are the framework filters' own.
-    const auto* c0 = leftHighpass.coefficients->getRawCoefficients();
-    const auto* c1 = rightHighpass.coefficients->getRawCoefficients();
-    jassert (leftHighpass.coefficients->getFilterOrder() == 2 && rightHighpass.coefficients->getFilterOrder() == 2);
+    // Per sample: two draws (one per channel, both before any read), the reads at the drawn
+    // delays, the sample into the delay line, the high-passes. Here a pass at a time: the draws,
+    // then every read (none reaches a sample of the pass, which is at most readsAhead long), then
+    // the pass's input into the ring, then the high-passes.
+    const auto* c = highpassCoefficients.data();
 
     auto seed = (juce::uint64) generator.getSeed();
     const auto passLength = std::min (chunkLength, (size_t) readsAhead);
@@ -240,8 +207,8 @@ void BiteStage::processOwnLoop (float* left, float* right, size_t numSamples) no
 
         for (size_t i = 0; i < length; ++i)
         {
-            outLeft[i] = biquad (c0, highpassStates[0], reads[0][i]);
-            outRight[i] = biquad (c1, highpassStates[1], reads[1][i]);
+            outLeft[i] = biquad (c, highpassStates[0], reads[0][i]);
+            outRight[i] = biquad (c, highpassStates[1], reads[1][i]);
         }
     }
 
@@ -258,12 +225,12 @@ void BiteStage::process (const juce::dsp::ProcessContextReplacing<float>& contex
     auto* left = block.getChannelPointer (0);
     auto* right = block.getChannelPointer (1);
     const auto numSamples = block.getNumSamples();
-    const bool ownLoop = skipsSilentWetPath && ownLoopFits;
 
-    if (ownLoop && wetRamp.isSilent())
+    if (wetRamp.isSilent() || ! readsFit)
     {
-        // With a wet share of 0 and no latency the mixer gives back its input exactly. The input
-        // still goes into the delay line, and the generator moves on by the draws left out.
+        // With a wet share of 0 and no latency the mixer gives back its input exactly (and at a
+        // rate too low for the reads the stage passes its input). The input still goes into the
+        // delay line, and the generator moves on by the draws left out.
         wetPathSkipped = true;
         writeToRing (left, right, numSamples);
         skipSamples ((juce::int64) numSamples);
@@ -280,10 +247,7 @@ void BiteStage::process (const juce::dsp::ProcessContextReplacing<float>& contex
     wetRamp.advance ((int) numSamples);
     mixer.pushDrySamples (block);
 
-    if (ownLoop)
-        processOwnLoop (left, right, numSamples);
-    else
-        processFrameworkLoop (left, right, numSamples);
+    processWet (left, right, numSamples);
 
     mixer.mixWetSamples (block);
 }

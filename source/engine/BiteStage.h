@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
+
 // Blends in a copy of the signal read from a delay line at a randomly jittered position on every
 // sample (a random phase modulation around 8 ms) and high-passed at 3500 Hz. Host rate, stereo.
 class BiteStage
@@ -17,18 +19,16 @@ public:
 
     void setWetMixProportion (float share);
 
-    // When on (the default), the stage runs its own loop over the block, which computes exactly
-    // what the framework's delay line and high-passes compute (below), and leaves the wet path out
-    // while its share is exactly 0 and not moving: the input still goes into the delay line and
-    // the generator keeps its place in the sequence, so the path comes back exactly as if it had
-    // run all along (the high-passes start from rest). Off computes it all with the framework's
-    // delay line and filters (reference). Choose before processing: the two keep separate states.
-    void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
+    // While the share is exactly 0 and not moving the wet path is left out: the input still goes
+    // into the delay line and the generator keeps its place in the sequence, so the path comes
+    // back exactly as if it had run all along (the high-passes start from rest). At rates so low
+    // (below about 520 Hz) that a read could reach the sample being written, the stage passes
+    // its input through.
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
 
     // True while nothing the stage holds can make it output anything but silence: the delay line
     // holds zeros wherever a read can reach, the high-passes' states are zero (or wait to be
-    // reset) and the mix stands still. The own loop's state only (see setSkipsSilentWetPath).
+    // reset) and the mix stands still.
     bool isAtRest() const noexcept;
     bool hasSteadySettings() const noexcept { return ! wetRamp.isMoving(); }
 
@@ -53,35 +53,31 @@ public:
     static constexpr float highpassQ = 0.25f;
 
 private:
-    void rebuildFilters();
-    void processFrameworkLoop (float* left, float* right, size_t numSamples) noexcept;
-    void processOwnLoop (float* left, float* right, size_t numSamples) noexcept;
+    void processWet (float* left, float* right, size_t numSamples) noexcept;
     void writeToRing (const float* left, const float* right, size_t numSamples) noexcept;
 
     juce::Random generator;
     int sampleRate = 0;
     float baseDelay = 0.0f;
     float jitterDepth = 0.0f;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> delayLine;
-    juce::dsp::IIR::Filter<float> leftHighpass, rightHighpass;
     juce::dsp::DryWetMixer<float> mixer { 0 };
     WetShareRamp wetRamp;
     float wetShare = 1.0f;
-    bool skipsSilentWetPath = true;
     bool wetPathSkipped = false;
 
-    // The own loop's delay line: a ring of a power-of-two size, at least as long as any read
-    // reaches back, holding sample t (counted from the first one written) at index t & ringMask,
-    // for each channel; the high-passes' states, each the two of a transposed direct form II
-    // section as the framework's filter keeps them; and how many samples in a row the input has
-    // been silent (on both channels) up to the newest one.
+    // The delay line: a ring of a power-of-two size, at least as long as any read reaches back,
+    // holding sample t (counted from the first one written) at index t & ringMask, for each
+    // channel; the high-passes' coefficients (the framework's second-order high-pass design,
+    // b0 b1 b2 a1 a2) and states, each the two of a transposed direct form II section; and how
+    // many samples in a row the input has been silent (on both channels) up to the newest one.
     juce::AudioBuffer<float> ring;
     juce::uint32 ringMask = 0, ringTime = 0;
     int reach = 0;      // how far back, in samples, any read can look
     int readsAhead = 1; // how many samples can be read before one of them must be written
+    std::array<float, 5> highpassCoefficients {};
     float highpassStates[2][2] {};
     juce::int64 silentRun = 0;
-    bool ownLoopFits = false; // false at rates so low that a read could reach the sample being written
+    bool readsFit = false; // false at rates so low that a read could reach the sample being written
 
     JUCE_DECLARE_NON_COPYABLE (BiteStage)
 };

@@ -4,43 +4,40 @@
 
 DistortionChain::DistortionChain()
 {
-    inputGain.setRampDurationSeconds (rampSeconds);
     compensationGain.setRampDurationSeconds (rampSeconds);
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
 }
 
 void DistortionChain::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    oversamplers.prepare (spec.maximumBlockSize);
-    weight.prepare (spec);
-    widener.prepare (spec);
-    bite.prepare (spec);
-
-    filters.prepare (spec);
-
-    inputGain.prepare (spec);
-    compensationGain.prepare (spec);
-    mixer.prepare (spec);
     dryLine.prepare (spec);
+    drive.prepare (spec);
+    weight.prepare (spec);
+    bite.prepare (spec);
+    compensationGain.prepare (spec);
+    widener.prepare (spec);
+    mixer.prepare (spec);
     wetRamp.prepare (spec.sampleRate);
 }
 
 void DistortionChain::reset()
 {
-    oversamplers.reset();
-    weight.resetOversamplers();
-
-    weight.reset();
-    widener.reinitialise();
-    bite.reset();
-
-    filters.reset();
-    inputGain.reset();
-    compensationGain.reset();
-    mixer.reset();
-    wetRamp.reset();
     dryLine.reset();
     dryPathSkipped = false;
+    restartWetPath();
+    mixer.reset();
+    wetRamp.reset();
+}
+
+void DistortionChain::restartWetPath()
+{
+    drive.resetOversamplers();
+    drive.reset();
+    weight.resetOversamplers();
+    weight.reset();
+    bite.reset();
+    compensationGain.reset();
+    widener.reinitialise();
 }
 
 void DistortionChain::setWetMixProportion (float share)
@@ -65,17 +62,6 @@ void DistortionChain::resumeDryPath() noexcept
     dryLine.refill (mixer, getLatencyInSamples());
 }
 
-void DistortionChain::setSkipsSilentWetPaths (bool shouldSkip) noexcept
-{
-    if (! shouldSkip)
-        resumeDryPath();
-
-    skipsSilentWetPath = shouldSkip;
-    weight.setSkipsSilentWetPath (shouldSkip);
-    bite.setSkipsSilentWetPath (shouldSkip);
-    widener.setSkipsSilentWetPath (shouldSkip);
-}
-
 bool DistortionChain::hasSteadySettings() const noexcept
 {
     if (wetRamp.isMoving())
@@ -83,13 +69,13 @@ bool DistortionChain::hasSteadySettings() const noexcept
 
     // A wet path that is left out starts from rest when it comes back.
     return wetPathSkipped
-           || (! inputGain.isSmoothing() && ! compensationGain.isSmoothing() && weight.hasSteadySettings()
+           || (! drive.isInputGainMoving() && ! compensationGain.isSmoothing() && weight.hasSteadySettings()
                && bite.hasSteadySettings() && widener.hasSteadySettings());
 }
 
 bool DistortionChain::isAtRest() const noexcept
 {
-    if (! skipsSilentWetPath || ! hasSteadySettings())
+    if (! hasSteadySettings())
         return false;
 
     const auto dryAtRest = dryPathSkipped ? dryLine.keptInputsAreSilent() : dryLine.mixerLineIsAtRest (getLatencyInSamples());
@@ -98,33 +84,17 @@ bool DistortionChain::isAtRest() const noexcept
     if (! dryAtRest || wetPathSkipped)
         return dryAtRest;
 
-    return oversamplers.isAtRest (oversamplerIndex) && filters.isAtRest() && weight.isAtRest() && bite.isAtRest()
-           && widener.isAtRest();
-}
-
-void DistortionChain::setUsesReferenceLoops (bool shouldUse) noexcept
-{
-    oversamplers.setUsesFrameworkLoops (shouldUse);
-    shapers.setUsesVectorTanh (! shouldUse);
-    filters.setUsesReferenceLoops (shouldUse);
-    weight.setUsesReferenceLoops (shouldUse);
-}
-
-void DistortionChain::processDriveCurve (const juce::dsp::ProcessContextReplacing<float>& context)
-{
-    auto block = context.getOutputBlock();
-
-    oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex);
+    return drive.isAtRest() && weight.isAtRest() && bite.isAtRest() && widener.isAtRest();
 }
 
 void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto block = context.getOutputBlock();
-
-    // The dry copy is delayed by this stage's own oversampler latency only.
-    mixer.setWetLatency (getLatencyInSamples());
     const auto numSamples = (int) block.getNumSamples();
-    const bool dryIsSilent = skipsSilentWetPath && wetRamp.isFull() && block.getNumChannels() <= OversamplerBank::numChannels;
+
+    // 1. The dry signal into the mixer, delayed by this stage's own oversampler latency only.
+    mixer.setWetLatency (getLatencyInSamples());
+    const bool dryIsSilent = wetRamp.isFull() && block.getNumChannels() <= OversamplerBank::numChannels;
 
     dryLine.keep (block);
 
@@ -138,7 +108,7 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
         mixer.pushDrySamples (block);
     }
 
-    if (skipsSilentWetPath && wetRamp.isSilent())
+    if (wetRamp.isSilent())
     {
         // The whole wet path would be multiplied by 0: only the delayed dry signal comes out.
         // The bite generator keeps its place in the sequence.
@@ -154,43 +124,20 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
         // The path resumes with the mixer's ramp starting from 0, so every stage in it starts
         // from rest instead of from what it held when the path stopped.
         wetPathSkipped = false;
-        oversamplers.reset();
-        weight.resetOversamplers();
-        weight.reset();
-        bite.reset();
-        widener.reinitialise();
-        filters.reset();
-        inputGain.reset();
-        compensationGain.reset();
+        restartWetPath();
     }
 
     wetRamp.advance (numSamples);
 
-    // With the input gain standing still, the gain, the filters and the oversampling run in one
-    // loop (the same steps per sample); otherwise one after the other.
-    if (skipsSilentWetPath && ! inputGain.isSmoothing() && ! filters.usesFrameworkLoops()
-        && oversamplers.runsStereoLoops (oversamplerIndex, shapers, shaperIndex, block.getNumChannels()))
-    {
-        OversamplerEdges edges;
-        edges.inputGain = inputGain.getGainLinear();
-        filters.addToEdges (edges);
-        oversamplers.processCurveWithEdges (oversamplerIndex, block, shapers, shaperIndex, edges);
-        filters.finishEdges();
-    }
-    else
-    {
-        processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
-        filters.processPreHighpass (context);
-        processDriveCurve (context);
-        filters.processPostLowpass (context);
-    }
-
+    // 2. The wet path.
+    drive.process (context);
     weight.process (context);
     bite.process (context);
-    processGainUnlessUnity (compensationGain, context, skipsSilentWetPath);
+    processGainUnlessUnity (compensationGain, context);
     widener.process (context);
 
-    // With the dry share at exactly 0 and the wet share at 1 the mix is the wet signal itself.
+    // 3. The blend. With the dry share at exactly 0 and the wet share at 1 the mix is the wet
+    //    signal itself.
     if (! dryIsSilent)
         mixer.mixWetSamples (block);
 }

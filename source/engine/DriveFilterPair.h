@@ -8,8 +8,7 @@
 // The two first-order filters around a drive stage's curve: a pre high-pass before it and a
 // post low-pass after it. The cut-offs asked for are remembered, and each filter runs at the
 // asked cut-off pulled below half of the current sample rate, so a later preparation at a lower
-// rate keeps both filters stable. The framework's filters run in reference mode; otherwise their
-// stereo twins, which compute the identical result.
+// rate keeps both filters stable.
 class DriveFilterPair
 {
 public:
@@ -21,16 +20,13 @@ public:
     void processPreHighpass (const juce::dsp::ProcessContextReplacing<float>& context);
     void processPostLowpass (const juce::dsp::ProcessContextReplacing<float>& context);
 
-    void setUsesReferenceLoops (bool shouldUse) noexcept { usesReferenceLoops = shouldUse; }
-    bool usesFrameworkLoops() const noexcept { return usesReferenceLoops; }
-
-    // Hands both filters' steps to the oversampling loop (the stereo twins'; not in reference
-    // mode), and snaps their states after the block as their own process would.
+    // Hands both filters' steps to the oversampling loop, and snaps their states after the block
+    // as their own process would.
     void addToEdges (OversamplerEdges& edges) noexcept;
     void finishEdges() noexcept;
 
-    // True while the stereo twins hold no state but zeros.
-    bool isAtRest() const noexcept { return stereoPreHighpass.isAtRest() && stereoPostLowpass.isAtRest(); }
+    // True while both filters hold no state but zeros.
+    bool isAtRest() const noexcept { return preHighpass.isAtRest() && postLowpass.isAtRest(); }
 
     void setPostLowpassCutoff (float hz);
     void setPreHighpassCutoff (float hz);
@@ -39,11 +35,8 @@ public:
     float getPreHighpassCutoff() const noexcept { return preHighpass.getCutoffFrequency(); }
 
 private:
-    juce::dsp::FirstOrderTPTFilter<float> preHighpass;
-    juce::dsp::FirstOrderTPTFilter<float> postLowpass;
-    StereoFirstOrderFilter stereoPreHighpass { StereoFirstOrderFilter::Type::highpass };
-    StereoFirstOrderFilter stereoPostLowpass { StereoFirstOrderFilter::Type::lowpass };
-    bool usesReferenceLoops = false;
+    StereoFirstOrderFilter preHighpass { StereoFirstOrderFilter::Type::highpass };
+    StereoFirstOrderFilter postLowpass { StereoFirstOrderFilter::Type::lowpass };
     bool preHighpassInEdges = false;
 
     double sampleRate = 44100.0;

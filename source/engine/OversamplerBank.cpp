@@ -70,7 +70,7 @@ StereoOversampler& OversamplerBank::getStereoLoops (int index) noexcept
 
 bool OversamplerBank::runsStereoLoops (int index, const ShaperSlots& shapers, int shaperIndex, size_t channels) const noexcept
 {
-    return ! usesFrameworkLoops && getStereoLoops (index).hasLoops() && shapers.curveFor (shaperIndex).has_value()
+    return getStereoLoops (index).hasLoops() && shapers.curveFor (shaperIndex).has_value()
            && channels <= numChannels;
 }
 

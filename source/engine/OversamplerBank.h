@@ -13,9 +13,8 @@
 //
 // Each configuration is a juce::dsp::Oversampling<float>, which defines the filters and reports
 // the latency, and a StereoOversampler with the framework's filters that computes the identical
-// result in one loop for both channels. The stereo loops run by default; the framework object runs
-// in reference mode (and wherever the loops cannot: a curve they do not know, or a processor or a
-// design they are not written for).
+// result in one loop for both channels. The stereo loops run; the framework object processes only
+// where they cannot (a processor without SSE2).
 class OversamplerBank
 {
 public:
@@ -49,8 +48,6 @@ public:
     void processCurveWithEdges (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers, int shaperIndex,
                                 const OversamplerEdges& edges) noexcept;
 
-    void setUsesFrameworkLoops (bool shouldUse) noexcept { usesFrameworkLoops = shouldUse; }
-
     // True while the stereo loops of configuration `index` hold no state but zeros.
     bool isAtRest (int index) const noexcept;
 
@@ -67,7 +64,6 @@ private:
     void readLatencies() noexcept;
     std::array<StereoOversampler, numConfigurations> stereoLoops;
     std::array<float, numConfigurations> latencies {};
-    bool usesFrameworkLoops = false;
 
     JUCE_DECLARE_NON_COPYABLE (OversamplerBank)
 };

@@ -21,6 +21,7 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     void setCutoffFrequency (float hz);
+    float getCutoffFrequency() const noexcept { return cutoffFrequency; }
 
     // True while both states are exactly zero: silence in then stays silence.
     bool isAtRest() const noexcept { return states[0] == 0.0f && states[1] == 0.0f; }

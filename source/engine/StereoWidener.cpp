@@ -2,6 +2,8 @@
 
 #include "engine/SnapToZero.h"
 
+#include <algorithm>
+
 StereoWidener::StereoWidener()
 {
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
@@ -13,19 +15,15 @@ void StereoWidener::prepare (const juce::dsp::ProcessSpec& spec)
     {
         sampleRate = (int) spec.sampleRate;
 
-        // Assigning into the shared coefficient sets (rather than replacing the pointers) makes
-        // filters that already exist follow the new design too.
         const auto design = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, highpassHz);
-        *firstHighpass.state = *design;
-        *secondHighpass.state = *design;
+        jassert (design->getFilterOrder() == 2);
+        std::copy_n (design->getRawCoefficients(), highpassCoefficients.size(), highpassCoefficients.begin());
 
         midGain = (1.5f - widthSetting) * widthSetting;
         sideGain = (widthSetting - 0.5f) * widthSetting;
         delay = (float) ((double) delaySetting * (double) delaySetting * 2080.0 + 20.0);
     }
 
-    firstHighpass.prepare (spec);
-    secondHighpass.prepare (spec);
     highpassStates = {};
     mixer.prepare (spec);
     wetRamp.prepare (spec.sampleRate);
@@ -34,8 +32,6 @@ void StereoWidener::prepare (const juce::dsp::ProcessSpec& spec)
 
 void StereoWidener::reinitialise()
 {
-    firstHighpass.reset();
-    secondHighpass.reset();
     highpassStates = {};
     mixer.reset();
     wetRamp.reset();
@@ -56,7 +52,7 @@ bool StereoWidener::isAtRest() const noexcept
             if (s != 0.0f)
                 return false;
 
-    return skipsSilentWetPath && silentRun >= ringSize && hasSteadySettings();
+    return silentRun >= ringSize && hasSteadySettings();
 }
 
 void StereoWidener::writeHistory (const float* left, const float* right, size_t numSamples) noexcept
@@ -79,13 +75,10 @@ void StereoWidener::setWetMixProportion (float share)
 
 void StereoWidener::processHighpasses (float* left, float* right, size_t numSamples) noexcept
 {
-    // Both banks hold second-order sections (a 150 Hz Butterworth high-pass); each step is
-    // written as the framework's filter writes it.
-    const auto* first = firstHighpass.state->getRawCoefficients();
-    const auto* second = secondHighpass.state->getRawCoefficients();
-    jassert (firstHighpass.state->getFilterOrder() == 2 && secondHighpass.state->getFilterOrder() == 2);
+    // Each step is written as the framework's second-order filter writes it.
+    const auto* c = highpassCoefficients.data();
 
-    const auto section = [] (const float* c, std::array<float, 2>& s, float input) noexcept {
+    const auto section = [c] (std::array<float, 2>& s, float input) noexcept {
         const auto output = (input * c[0]) + s[0];
         s[0] = (input * c[1]) - (output * c[3]) + s[1];
         s[1] = (input * c[2]) - (output * c[4]);
@@ -97,8 +90,8 @@ void StereoWidener::processHighpasses (float* left, float* right, size_t numSamp
 
     for (size_t i = 0; i < numSamples; ++i)
     {
-        left[i] = section (second, secondLeft, section (first, firstLeft, left[i]));
-        right[i] = section (second, secondRight, section (first, firstRight, right[i]));
+        left[i] = section (secondLeft, section (firstLeft, left[i]));
+        right[i] = section (secondRight, section (firstRight, right[i]));
     }
 
     highpassStates = { firstLeft, firstRight, secondLeft, secondRight };
@@ -117,7 +110,7 @@ void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& co
 
     const auto numSamples = block.getNumSamples();
 
-    if (skipsSilentWetPath && wetRamp.isSilent() && numSamples <= (size_t) silentScratch.getNumSamples())
+    if (wetRamp.isSilent() && numSamples <= (size_t) silentScratch.getNumSamples())
     {
         // With a wet share of 0 and no latency the mixer gives back its input exactly, so the
         // block stays as it is; the filters and the history follow a copy of it.
@@ -135,15 +128,7 @@ void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& co
     auto* left = block.getChannelPointer (0);
     auto* right = block.getChannelPointer (1);
 
-    if (skipsSilentWetPath)
-    {
-        processHighpasses (left, right, numSamples);
-    }
-    else
-    {
-        firstHighpass.process (context);
-        secondHighpass.process (context);
-    }
+    processHighpasses (left, right, numSamples);
 
     const auto delaySamples = getDelaySamples();
 

@@ -20,14 +20,10 @@ public:
 
     void setWetMixProportion (float share);
 
-    // When on (the default), the output is left out while the wet share is exactly 0 and not
-    // moving; the high-passes and the history still follow the signal, so the path comes back
-    // seamlessly. The high-passes then run as one loop over both banks and both channels, which
-    // computes exactly what the framework's banks compute. Off computes it all with the
-    // framework's banks (reference). Choose before processing: the two keep separate states.
-    void setSkipsSilentWetPath (bool shouldSkip) noexcept { skipsSilentWetPath = shouldSkip; }
+    // While the wet share is exactly 0 and not moving the output is left out; the high-passes
+    // and the history still follow the signal, so the path comes back seamlessly.
 
-    // True while the one-loop high-passes' states are zero, the whole ring holds zeros and the
+    // True while the high-passes' states are zero, the whole ring holds zeros and the
     // mix stands still: silence in then gives silence out and changes nothing.
     bool isAtRest() const noexcept;
     bool hasSteadySettings() const noexcept { return ! wetRamp.isMoving(); }
@@ -45,8 +41,6 @@ public:
     static constexpr int ringSize = 4410; // the part of the history used as a ring
 
 private:
-    using FilterBank = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-
     float widthSetting = defaultWidthSetting;
     float delaySetting = defaultDelaySetting;
     int sampleRate = 0;
@@ -56,10 +50,10 @@ private:
     int writePosition = 0;
     // Mono sums of past samples, written backwards so that writePosition + delay is the past.
     std::array<float, historySize> history {};
-    FilterBank firstHighpass, secondHighpass;
-
-    // The states of both banks for the one-loop form: first bank left, right, second bank left,
-    // right; each the two states of a transposed direct form II section.
+    // Two second-order high-passes in a row on each channel, both of the framework's 150 Hz
+    // Butterworth design (b0 b1 b2 a1 a2); their states: first left, right, second left, right,
+    // each the two states of a transposed direct form II section.
+    std::array<float, 5> highpassCoefficients {};
     void processHighpasses (float* left, float* right, size_t numSamples) noexcept;
     std::array<std::array<float, 2>, 4> highpassStates {};
     void writeHistory (const float* left, const float* right, size_t numSamples) noexcept;
@@ -68,7 +62,6 @@ private:
     WetShareRamp wetRamp;
     juce::AudioBuffer<float> silentScratch; // the filtered signal while the output is left out
     float wetShare = 1.0f;
-    bool skipsSilentWetPath = true;
 
     JUCE_DECLARE_NON_COPYABLE (StereoWidener)
 };

@@ -12,8 +12,6 @@ namespace
 
 VrakEngine::VrakEngine()
 {
-    crossoverLowpass.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-    crossoverHighpass.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
     setCrossoverFrequency (initialCrossoverHz);
 }
 
@@ -26,15 +24,6 @@ void VrakEngine::setCrossoverFrequency (float frequencyHz)
 {
     crossoverLowpass.setCutoffFrequency (frequencyHz);
     crossoverHighpass.setCutoffFrequency (frequencyHz);
-    stereoCrossoverLowpass.setCutoffFrequency (frequencyHz);
-    stereoCrossoverHighpass.setCutoffFrequency (frequencyHz);
-}
-
-void VrakEngine::setReferenceMode (bool shouldComputeEverything) noexcept
-{
-    referenceMode = shouldComputeEverything;
-    chain.setSkipsSilentWetPaths (! shouldComputeEverything);
-    chain.setUsesReferenceLoops (shouldComputeEverything);
 }
 
 void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
@@ -44,12 +33,9 @@ void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
     maximumBlockSize = (int) spec.maximumBlockSize;
     ++prepareCount;
 
-    chain.prepare (spec);
-
     crossoverLowpass.prepare (spec);
     crossoverHighpass.prepare (spec);
-    stereoCrossoverLowpass.prepare (spec);
-    stereoCrossoverHighpass.prepare (spec);
+    chain.prepare (spec);
 
     if (bandScratch.getNumChannels() != scratchChannels || bandScratch.getNumSamples() != maximumBlockSize)
         bandScratch.setSize (scratchChannels, maximumBlockSize);
@@ -99,14 +85,14 @@ void VrakEngine::setSleepsWhenIdle (bool shouldSleep) noexcept
 
 bool VrakEngine::canSleep() const noexcept
 {
-    if (referenceMode || ! sleepsWhenIdle)
+    if (! sleepsWhenIdle)
         return false;
 
     // Asleep, no state has changed; only a setting can have set a gain or mix moving.
     if (asleep)
         return chain.hasSteadySettings();
 
-    return stereoCrossoverLowpass.isAtRest() && stereoCrossoverHighpass.isAtRest() && chain.isAtRest();
+    return crossoverLowpass.isAtRest() && crossoverHighpass.isAtRest() && chain.isAtRest();
 }
 
 void VrakEngine::wake() noexcept
@@ -125,8 +111,6 @@ void VrakEngine::clearSignalState() noexcept
     chain.reset();
     crossoverLowpass.reset();
     crossoverHighpass.reset();
-    stereoCrossoverLowpass.reset();
-    stereoCrossoverHighpass.reset();
 }
 
 bool VrakEngine::sumBands (juce::dsp::AudioBlock<float>& output, const juce::dsp::AudioBlock<float>& low,
@@ -222,26 +206,15 @@ void VrakEngine::processSlice (juce::dsp::AudioBlock<float> block)
     lowBlock.copyFrom (input);
     highBlock.copyFrom (input);
 
-    if (referenceMode)
-    {
-        // 2. The low band stays clean.
-        crossoverLowpass.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
+    // 2. The high band runs through the distortion chain.
+    chain.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
 
-        // 3. The high band runs through the distortion chain.
-        chain.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+    // 3. The low band is low-passed and stays clean; the high band is high-passed, which also
+    //    removes the distortion's low-frequency products. The low-pass depends on the input
+    //    alone, so both run in one loop after the chain.
+    StereoLinkwitzRileyFilter::processPair (crossoverLowpass, lowBlock, crossoverHighpass, highBlock);
 
-        // 4. The crossover high-pass also removes the distortion's low-frequency products.
-        crossoverHighpass.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
-    }
-    else
-    {
-        // The same steps, with the low band's low-pass (which depends on the input alone) run
-        // together with the high band's high-pass after the chain.
-        chain.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
-        StereoLinkwitzRileyFilter::processPair (stereoCrossoverLowpass, lowBlock, stereoCrossoverHighpass, highBlock);
-    }
-
-    // 5. Sum the bands, 6. write back into the host's block.
+    // 4. Sum the bands into the host's block.
     auto bands = output.getSubsetChannelBlock (0, numChannels);
 
     // A NaN or infinity that got in (from the host, or from an overflow) would stay in the

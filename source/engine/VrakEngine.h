@@ -34,28 +34,20 @@ public:
     static float crossoverFrequencyForIndex (int index) noexcept;
     void setCrossoverFrequency (float frequencyHz);
 
-    // Reference mode computes every wet path even when its share is 0 and runs the framework's
-    // own filter loops (the straightforward path tests compare against); off by default.
-    void setReferenceMode (bool shouldComputeEverything) noexcept;
-    bool isReferenceMode() const noexcept { return referenceMode; }
-
     // Idle: while the input is silent and every stage reports that all its state is exactly zero
     // (and no gain or mix is moving), the engine's output is silence and processing it would
     // change nothing, so the engine leaves it out ("asleep") and only counts the samples. It
     // wakes on the first non-zero input sample, within the block, and goes on exactly where it
     // would otherwise stand; the bite generator moves on by the draws of the samples left out.
-    // Not in reference mode.
     bool isAsleep() const noexcept { return asleep; }
     void setSleepsWhenIdle (bool shouldSleep) noexcept; // on by default; off for comparisons
     juce::int64 getSamplesLeftOutAsleep() const noexcept { return samplesLeftOutAsleep; }
     float getCrossoverFrequency() const noexcept { return crossoverLowpass.getCutoffFrequency(); }
 
-    // The crossover pair. The framework's filters run in reference mode; otherwise their stereo
-    // twins, which compute the identical result, do.
-    juce::dsp::LinkwitzRileyFilter<float> crossoverLowpass;
-    juce::dsp::LinkwitzRileyFilter<float> crossoverHighpass;
-    StereoLinkwitzRileyFilter stereoCrossoverLowpass { juce::dsp::LinkwitzRileyFilterType::lowpass };
-    StereoLinkwitzRileyFilter stereoCrossoverHighpass { juce::dsp::LinkwitzRileyFilterType::highpass };
+    // The band split: the low band keeps the low-pass's output, the high band runs through the
+    // distortion chain and then the high-pass, which also removes the distortion's low products.
+    StereoLinkwitzRileyFilter crossoverLowpass { juce::dsp::LinkwitzRileyFilterType::lowpass };
+    StereoLinkwitzRileyFilter crossoverHighpass { juce::dsp::LinkwitzRileyFilterType::highpass };
     juce::AudioBuffer<float> bandScratch;
     int bandIndex = 1;
     DistortionChain chain;
@@ -76,7 +68,6 @@ private:
     double sampleRate = 0.0;
     int prepareCount = 0;
     int resetCount = 0;
-    bool referenceMode = false;
     int nonFiniteRecoveryCount = 0;
     bool sleepsWhenIdle = true;
     bool asleep = false;

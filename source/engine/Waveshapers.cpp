@@ -62,7 +62,7 @@ void ShaperSlots::apply (juce::dsp::AudioBlock<float> oversampledBlock, int shap
         slots[1].process (context);
         slots[2].process (context);
     }
-    else if (usesVectorTanh && slots[0].functionToUse == shapeTanh)
+    else if (slots[0].functionToUse == shapeTanh)
     {
         for (size_t ch = 0; ch < oversampledBlock.getNumChannels(); ++ch)
             vectorTanh (oversampledBlock.getChannelPointer (ch), oversampledBlock.getNumSamples());

@@ -29,13 +29,8 @@ public:
     // or nothing for a slot holding a curve they do not know.
     std::optional<OversampledCurve> curveFor (int shaperIndex) const noexcept;
 
-    // When on (the default), a slot holding shapeTanh runs vectorTanh over each channel, which
-    // gives the same values as the per-sample curve; off runs the curve sample by sample.
-    void setUsesVectorTanh (bool shouldUse) noexcept { usesVectorTanh = shouldUse; }
-
     static constexpr float outputScale = 0.7f;
 
 private:
     std::array<Shaper, 3> slots;
-    bool usesVectorTanh = true;
 };

@@ -1,48 +1,35 @@
 #include "engine/WeightStage.h"
 
-#include "engine/UnityGain.h"
-
 WeightStage::WeightStage()
 {
-    inputGain.setRampDurationSeconds (rampSeconds);
     compensationGain.setRampDurationSeconds (rampSeconds);
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
 }
 
 void WeightStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    oversamplers.prepare (spec.maximumBlockSize);
-
-    filters.prepare (spec);
-
-    inputGain.prepare (spec);
+    dryLine.prepare (spec);
+    drive.prepare (spec);
     compensationGain.prepare (spec);
     mixer.prepare (spec);
-    dryLine.prepare (spec);
     wetRamp.prepare (spec.sampleRate);
 }
 
 void WeightStage::reset()
 {
     // The oversamplers are reset by the owning chain, together with the distortion stage's.
-    filters.reset();
-    inputGain.reset();
-    compensationGain.reset();
-    mixer.reset();
     dryLine.reset();
     mixerLeftOut = false;
+    drive.reset();
+    compensationGain.reset();
+    mixer.reset();
     wetRamp.reset();
-}
-
-void WeightStage::resetOversamplers() noexcept
-{
-    oversamplers.reset();
 }
 
 bool WeightStage::hasSteadySettings() const noexcept
 {
     // A wet path that is left out starts from rest when it comes back.
-    return ! wetRamp.isMoving() && (wetPathSkipped || (! inputGain.isSmoothing() && ! compensationGain.isSmoothing()));
+    return ! wetRamp.isMoving() && (wetPathSkipped || (! drive.isInputGainMoving() && ! compensationGain.isSmoothing()));
 }
 
 bool WeightStage::isAtRest() const noexcept
@@ -53,8 +40,7 @@ bool WeightStage::isAtRest() const noexcept
     if (mixerLeftOut)
         return dryLine.isAtRest();
 
-    return dryLine.mixerLineIsAtRest (getLatencyInSamples())
-           && (wetPathSkipped || (oversamplers.isAtRest (oversamplerIndex) && filters.isAtRest()));
+    return dryLine.mixerLineIsAtRest (getLatencyInSamples()) && (wetPathSkipped || drive.isAtRest());
 }
 
 void WeightStage::resumeMixer() noexcept
@@ -84,7 +70,7 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
     auto block = context.getOutputBlock();
     const auto latency = getLatencyInSamples();
 
-    if (skipsSilentWetPath && wetRamp.isSilent() && block.getNumChannels() == 2)
+    if (wetRamp.isSilent() && block.getNumChannels() == 2)
     {
         // The wet path would be multiplied by 0: only the delayed dry signal comes out, and
         // the mixer would only copy it.
@@ -100,12 +86,13 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
         return;
     }
 
+    // 1. The dry signal into the mixer.
     resumeMixer();
     dryLine.keep (block);
     mixer.setWetLatency (latency);
     mixer.pushDrySamples (block);
 
-    if (skipsSilentWetPath && wetRamp.isSilent())
+    if (wetRamp.isSilent())
     {
         wetPathSkipped = true;
         block.clear();
@@ -117,34 +104,14 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
     {
         // The path resumes with the mixer's ramp starting from 0, so it starts from rest.
         wetPathSkipped = false;
-        oversamplers.reset();
-        filters.reset();
-        inputGain.reset();
+        drive.resetOversamplers();
+        drive.reset();
         compensationGain.reset();
     }
 
     wetRamp.advance ((int) block.getNumSamples());
 
-    // With both gains standing still, the gains, the filters and the oversampling run in one
-    // loop (the same steps per sample); otherwise one after the other.
-    if (skipsSilentWetPath && ! inputGain.isSmoothing() && ! compensationGain.isSmoothing() && ! filters.usesFrameworkLoops()
-        && oversamplers.runsStereoLoops (oversamplerIndex, shapers, shaperIndex, block.getNumChannels()))
-    {
-        OversamplerEdges edges;
-        edges.inputGain = inputGain.getGainLinear();
-        edges.outputGain = compensationGain.getGainLinear();
-        filters.addToEdges (edges);
-        oversamplers.processCurveWithEdges (oversamplerIndex, block, shapers, shaperIndex, edges);
-        filters.finishEdges();
-    }
-    else
-    {
-        processGainUnlessUnity (inputGain, context, skipsSilentWetPath);
-        filters.processPreHighpass (context);
-        oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex);
-        filters.processPostLowpass (context);
-        processGainUnlessUnity (compensationGain, context, skipsSilentWetPath);
-    }
-
+    // 2. The drive step, the compensation gain as its last operation; 3. the blend.
+    drive.process (context, &compensationGain);
     mixer.mixWetSamples (block);
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "engine/DriveFilterPair.h"
+#include "engine/DriveStep.h"
 #include "engine/MixerDryLine.h"
-#include "engine/OversamplerBank.h"
-#include "engine/Waveshapers.h"
 #include "engine/WetShareRamp.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 // The second drive stage: a rectifying curve at the oversampled rate between a pre high-pass and
-// a post low-pass, blended with its own latency-compensated dry signal. Runs inside the
-// distortion stage's wet path at the host rate.
+// a post low-pass, then the stage's compensation gain, blended with its own latency-compensated
+// dry signal. Runs inside the distortion stage's wet path at the host rate.
+//
+// While the wet share is exactly 0 and not moving, the wet path is left out and the dry signal
+// only runs through the mixer's latency delay; it comes back from rest.
 class WeightStage
 {
 public:
@@ -18,26 +19,16 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset(); // everything but the oversamplers
-    void resetOversamplers() noexcept;
+    void resetOversamplers() noexcept { drive.resetOversamplers(); }
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     // Settings, written between blocks. Cut-offs in Hz are kept below half the sample rate.
-    void setPostLowpassCutoff (float hz) { filters.setPostLowpassCutoff (hz); }
-    void setPreHighpassCutoff (float hz) { filters.setPreHighpassCutoff (hz); }
-    void setInputGain (float linearGain) { inputGain.setGainLinear (linearGain); }
+    void setPostLowpassCutoff (float hz) { drive.setPostLowpassCutoff (hz); }
+    void setPreHighpassCutoff (float hz) { drive.setPreHighpassCutoff (hz); }
+    void setInputGain (float linearGain) { drive.setInputGain (linearGain); }
     void setCompensationGain (float linearGain) { compensationGain.setGainLinear (linearGain); }
     void setWetMixProportion (float share);
 
-    // When on (the default), the wet path is left out while its share is exactly 0 and not
-    // moving; the dry signal still runs through the mixer's latency delay. Off computes it
-    // all, as the reference for tests.
-    void setSkipsSilentWetPath (bool shouldSkip) noexcept
-    {
-        if (! shouldSkip)
-            resumeMixer();
-
-        skipsSilentWetPath = shouldSkip;
-    }
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
     bool isMixerLeftOut() const noexcept { return mixerLeftOut; }
 
@@ -47,47 +38,35 @@ public:
     bool isAtRest() const noexcept;
     bool hasSteadySettings() const noexcept; // no gain or mix moving
 
-    // Off (the default) runs the oversampler's and the filters' stereo loops; on, the framework's
-    // loops and the curve sample by sample (reference).
-    void setUsesReferenceLoops (bool shouldUse) noexcept
-    {
-        oversamplers.setUsesFrameworkLoops (shouldUse);
-        shapers.setUsesVectorTanh (! shouldUse);
-        filters.setUsesReferenceLoops (shouldUse);
-    }
-
-    int oversamplerIndex = 0;
-    int shaperIndex = 0;
+    int& oversamplerIndex = drive.oversamplerIndex;
+    int& shaperIndex = drive.shaperIndex;
 
     // Read-only views for tests and measurement.
-    float getPostLowpassCutoff() const noexcept { return filters.getPostLowpassCutoff(); }
-    float getPreHighpassCutoff() const noexcept { return filters.getPreHighpassCutoff(); }
-    float getInputGain() const noexcept { return inputGain.getGainLinear(); }
+    float getPostLowpassCutoff() const noexcept { return drive.getPostLowpassCutoff(); }
+    float getPreHighpassCutoff() const noexcept { return drive.getPreHighpassCutoff(); }
+    float getInputGain() const noexcept { return drive.getInputGain(); }
     float getCompensationGain() const noexcept { return compensationGain.getGainLinear(); }
     float getWetMixProportion() const noexcept { return wetShare; }
-    float getLatencyInSamples() const noexcept { return oversamplers.getLatencyInSamples (oversamplerIndex); }
-    const OversamplerBank& getOversamplers() const noexcept { return oversamplers; }
+    float getLatencyInSamples() const noexcept { return drive.getLatencyInSamples(); }
+    const OversamplerBank& getOversamplers() const noexcept { return drive.getOversamplers(); }
 
-    static constexpr double rampSeconds = 0.05;
+    static constexpr double rampSeconds = DriveStep::rampSeconds;
     static constexpr int maximumWetLatency = 10;
 
 private:
-    OversamplerBank oversamplers;
-    DriveFilterPair filters;
-    juce::dsp::Gain<float> inputGain;
-    juce::dsp::Gain<float> compensationGain;
-    juce::dsp::DryWetMixer<float> mixer { maximumWetLatency };
-    WetShareRamp wetRamp;
-    ShaperSlots shapers { shapeAbs };
-    bool skipsSilentWetPath = true;
-    bool wetPathSkipped = false;
-
-    // While the wet path is left out, the mixer is too: its dry line's output is computed here,
-    // and the mixer's own line is refilled when the wet share starts to move.
+    // The dry side: kept inputs for the mixer's own line while the mixer is left out.
     MixerDryLine dryLine;
     bool mixerLeftOut = false;
     void resumeMixer() noexcept;
 
+    // The wet side, in signal order.
+    DriveStep drive { shapeAbs };
+    juce::dsp::Gain<float> compensationGain;
+    bool wetPathSkipped = false;
+
+    // The blend of both.
+    juce::dsp::DryWetMixer<float> mixer { maximumWetLatency };
+    WetShareRamp wetRamp;
     float wetShare = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE (WeightStage)

@@ -1,38 +1,31 @@
 #include "BitForBitHarness.h"
+#include "reference/ReferenceBiteAndWidener.h"
+#include "reference/ReferenceChain.h"
+#include "reference/ReferenceDriveStage.h"
 
 #include "engine/BiteStage.h"
 #include "engine/OversamplerBank.h"
 #include "engine/StereoFirstOrderFilter.h"
 #include "engine/VectorTanhDispatch.h"
+#include "engine/VrakEngine.h"
 #include "engine/Waveshapers.h"
 
-// The loops that stand in for framework classes, each beside the framework class (or the
-// reference path) it must match to the bit, in one table.
+// The loops that stand in for framework classes, each beside its oracle written with the
+// framework's classes (tests/engine/reference), which it must match to the bit, in one table.
 namespace
 {
     const std::vector<int> blockSizes { 1, 7, 64, 512, 300, 2, 511, 33 };
 
-    // The references apply the tanh curve sample by sample with the C library's tanh where that is
-    // the block tanh's algorithm (glibc). Another C library's tanh (MinGW's) differs from it by up
-    // to 2 ulp; there the references apply the block tanh, and the comparison is of the rest.
-#if defined(__GLIBC__)
-    constexpr bool referenceUsesLibraryTanh = true;
-#else
-    constexpr bool referenceUsesLibraryTanh = false;
-#endif
-
     // A drive stage's oversampling step (up, curve, 0.7, down) through the bank: the stereo loops
-    // beside the framework object with the stage's curves applied sample by sample (reference).
+    // beside the framework's oversampler with the stage's curves applied sample by sample.
     struct OversamplingPair : bitForBit::Pair
     {
         OversamplingPair (int configuration, float (*firstCurve) (float), int shaperChoice, StereoOversampler::InstructionSet widest, int maximumBlock)
             : index (configuration),
               shaperIndex (shaperChoice),
-              referenceShapers (firstCurve),
+              reference (firstCurve),
               shapers (firstCurve)
         {
-            reference.setUsesFrameworkLoops (true);
-            referenceShapers.setUsesVectorTanh (! referenceUsesLibraryTanh);
             reference.prepare ((size_t) maximumBlock);
             twin.prepare ((size_t) maximumBlock);
             twin.getStereoLoops (index).limitInstructionSet (widest);
@@ -43,7 +36,7 @@ namespace
 #endif
         }
 
-        void processReference (juce::dsp::AudioBlock<float> block) override { reference.processCurve (index, block, referenceShapers, shaperIndex); }
+        void processReference (juce::dsp::AudioBlock<float> block) override { reference.process (index, block, shaperIndex); }
         void processTwin (juce::dsp::AudioBlock<float> block) override { twin.processCurve (index, block, shapers, shaperIndex); }
 
         void reset() override
@@ -53,8 +46,9 @@ namespace
         }
 
         int index, shaperIndex;
-        OversamplerBank reference, twin;
-        ShaperSlots referenceShapers, shapers;
+        ReferenceOversampledCurve reference;
+        OversamplerBank twin;
+        ShaperSlots shapers;
     };
 
     using InstructionSet = StereoOversampler::InstructionSet;
@@ -124,12 +118,10 @@ namespace
         DriveStepPair (int configuration, float (*firstCurve) (float), float highpassHz, float inputDb, float outputDb,
                        int maximumBlock)
             : index (configuration),
-              referenceShapers (firstCurve),
+              reference (firstCurve),
               shapers (firstCurve)
         {
             const juce::dsp::ProcessSpec spec { 48000.0, (juce::uint32) maximumBlock, 2 };
-            reference.setUsesFrameworkLoops (true);
-            referenceShapers.setUsesVectorTanh (! referenceUsesLibraryTanh);
             reference.prepare ((size_t) maximumBlock);
             twin.prepare ((size_t) maximumBlock);
 
@@ -167,7 +159,7 @@ namespace
             const juce::dsp::ProcessContextReplacing<float> context (block);
             referenceInput.process (context);
             referenceHighpass.process (context);
-            reference.processCurve (index, block, referenceShapers, 0);
+            reference.process (index, block, 0);
             referenceLowpass.process (context);
             referenceOutput.process (context);
         }
@@ -197,8 +189,9 @@ namespace
         }
 
         int index;
-        OversamplerBank reference, twin;
-        ShaperSlots referenceShapers, shapers;
+        ReferenceOversampledCurve reference;
+        OversamplerBank twin;
+        ShaperSlots shapers;
         juce::dsp::Gain<float> referenceInput, referenceOutput;
         juce::dsp::FirstOrderTPTFilter<float> referenceHighpass, referenceLowpass;
         StereoFirstOrderFilter highpass { StereoFirstOrderFilter::Type::highpass }, lowpass { StereoFirstOrderFilter::Type::lowpass };
@@ -232,15 +225,15 @@ namespace
     {
         BitePair (double rate, float share, int maximumBlock)
         {
-            for (auto* stage : { &reference, &twin })
-            {
-                stage->setRandomSeed (20261213);
-                stage->prepare ({ rate, (juce::uint32) maximumBlock, 2 });
-                stage->setWetMixProportion (share);
-                stage->reset();
-            }
+            reference.setRandomSeed (20261213);
+            reference.prepare ({ rate, (juce::uint32) maximumBlock, 2 });
+            reference.setWetMixProportion (share);
+            reference.reset();
 
-            reference.setSkipsSilentWetPath (false);
+            twin.setRandomSeed (20261213);
+            twin.prepare ({ rate, (juce::uint32) maximumBlock, 2 });
+            twin.setWetMixProportion (share);
+            twin.reset();
         }
 
         void processReference (juce::dsp::AudioBlock<float> block) override { reference.process (juce::dsp::ProcessContextReplacing<float> (block)); }
@@ -252,7 +245,8 @@ namespace
             twin.reset();
         }
 
-        BiteStage reference, twin;
+        ReferenceBite reference;
+        BiteStage twin;
     };
 }
 
@@ -264,4 +258,85 @@ TEST (BitForBit, BiteLoopMatchesTheFrameworksDelayLineAndFilters)
         for (const float share : { 1.0f, 0.5f })
             bitForBit::run ({ "bite at " + std::to_string ((int) rate) + " Hz, share " + std::to_string (share), 2, 512, blockSizes,
                               [=] (int, int maximumBlock) { return std::make_unique<BitePair> (rate, share, maximumBlock); } });
+}
+
+namespace
+{
+    // The whole engine, with every shortcut (left-out paths, sleeping through silence, the fused
+    // loops), beside the reference chain, which computes every path with the framework's classes.
+    // Settings as the processor writes them; every wet path runs, so none starts from rest.
+    struct EnginePair : bitForBit::Pair
+    {
+        struct Settings
+        {
+            int distortionOversampling, distortionShaper, weightOversampling, weightShaper, subCleanStep;
+            float driveDb, weightDb, bite, stereo, mix;
+        };
+
+        EnginePair (Settings s, double rate, int maximumBlock)
+        {
+            engine.chain.getBiteStage().setRandomSeed (99);
+            engine.chain.oversamplerIndex = s.distortionOversampling;
+            engine.chain.getWeightStage().oversamplerIndex = s.weightOversampling;
+            engine.prepareEngine ({ rate, (juce::uint32) maximumBlock, 2 });
+            engine.setCrossoverFrequency (VrakEngine::crossoverFrequencyForIndex (s.subCleanStep));
+            auto& chain = engine.chain;
+            chain.shaperIndex = s.distortionShaper;
+            chain.setPostLowpassCutoff (22000.0f);
+            chain.setPreHighpassCutoff (0.0f);
+            chain.setInputGain (juce::Decibels::decibelsToGain (s.driveDb));
+            chain.setCompensationGain (1.0f);
+            chain.setWetMixProportion (s.mix);
+            chain.getBiteStage().setWetMixProportion (s.bite);
+            chain.getStereoWidener().setWetMixProportion (s.stereo);
+
+            auto& weight = chain.getWeightStage();
+            weight.shaperIndex = s.weightShaper;
+            weight.setPostLowpassCutoff (22000.0f);
+            weight.setPreHighpassCutoff (20.0f);
+            weight.setCompensationGain (1.0f);
+            weight.setInputGain (juce::Decibels::decibelsToGain (s.weightDb));
+            weight.setWetMixProportion (s.weightDb / 200.0f);
+            engine.resetEngine(); // the gains and mixes start at their settings
+
+            reference.prepare ({ rate, (juce::uint32) maximumBlock, 2 });
+            reference.setBiteSeed (99);
+            reference.copySettingsFrom (engine);
+            reference.reset();
+        }
+
+        void processReference (juce::dsp::AudioBlock<float> block) override { reference.process (juce::dsp::ProcessContextReplacing<float> (block)); }
+        void processTwin (juce::dsp::AudioBlock<float> block) override { engine.processEngine (juce::dsp::ProcessContextReplacing<float> (block)); }
+
+        void reset() override
+        {
+            engine.resetEngine();
+            reference.reset();
+        }
+
+        VrakEngine engine;
+        ReferenceChain reference;
+    };
+}
+
+// The whole engine against the reference chain: both stages' oversampling and shaper choices,
+// the Sub Clean steps, Mix below and at 100 %, at three rates.
+TEST (BitForBit, EngineMatchesTheReferenceChain)
+{
+    using S = EnginePair::Settings;
+    const S settings[] = {
+        { 1, 0, 1, 0, 1, 24.0f, 10.0f, 0.3f, 0.4f, 0.8f },
+        { 0, 1, 5, 1, 0, 40.0f, 20.0f, 0.5f, 0.5f, 1.0f },
+        { 5, 0, 2, 0, 2, 6.0f, 3.0f, 0.1f, 0.2f, 0.5f },
+        { 2, 1, 3, 0, 1, 30.0f, 14.0f, 0.2f, 0.1f, 1.0f },
+    };
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const auto& s : settings)
+        {
+            const auto name = std::to_string ((int) rate) + " Hz, oversampling " + std::to_string (s.distortionOversampling) + "/"
+                              + std::to_string (s.weightOversampling) + ", shapers " + std::to_string (s.distortionShaper) + "/"
+                              + std::to_string (s.weightShaper) + ", mix " + std::to_string (s.mix);
+            bitForBit::run ({ name, 2, 512, blockSizes, [=] (int, int maximumBlock) { return std::make_unique<EnginePair> (s, rate, maximumBlock); } });
+        }
 }

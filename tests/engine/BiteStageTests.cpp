@@ -123,3 +123,41 @@ TEST (BiteStage, ShareZeroPassesTheInput)
     EXPECT_EQ (left, inLeft);
     EXPECT_EQ (right, inRight);
 }
+
+// At 8 kHz the shortest read reaches 44 samples back; below about 520 Hz (8 ms - 2.16 ms of
+// jitter is under 3 samples) a read could reach the sample being written, and the stage passes
+// its input through instead of blending in a copy.
+TEST (BiteStage, RatesTooLowForTheReadsPassTheInputThrough)
+{
+    for (const double rate : { 1.0, 200.0, 500.0 })
+    {
+        SCOPED_TRACE (rate);
+        BiteStage bite;
+        bite.prepare ({ rate, 64, 2 });
+        bite.setWetMixProportion (1.0f);
+        bite.reset();
+
+        juce::Random random (7);
+        std::vector<float> left (300), right (300);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = random.nextFloat() - 0.5f;
+            right[i] = random.nextFloat() - 0.5f;
+        }
+
+        const auto inLeft = left, inRight = right;
+        runBite (bite, left, right, 64);
+        EXPECT_EQ (left, inLeft);
+        EXPECT_EQ (right, inRight);
+    }
+
+    // At 8 kHz the copy is blended in.
+    BiteStage bite;
+    bite.prepare ({ 8000.0, 64, 2 });
+    bite.setWetMixProportion (1.0f);
+    bite.reset();
+    std::vector<float> left (300, 0.25f), right (300, -0.25f);
+    const auto inLeft = left;
+    runBite (bite, left, right, 64);
+    EXPECT_NE (left, inLeft);
+}

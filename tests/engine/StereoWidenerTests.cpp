@@ -1,4 +1,5 @@
 #include "engine/StereoWidener.h"
+#include "reference/ReferenceBiteAndWidener.h"
 
 #include <gtest/gtest.h>
 
@@ -120,20 +121,19 @@ TEST (StereoWidener, ShareZeroPassesTheInputAndHalfBlendsIt)
     }
 }
 
-// The widener's one-loop high-passes against the framework's filter banks (the reference form):
-// identical output, bit for bit, across block sizes, through tiny signals and with the wet share
-// moving between 1 and 0 and back, which switches the left-out path on and off.
+// The widener's one-loop high-passes against the framework's filter banks (the oracle in
+// tests/engine/reference): identical output, bit for bit, across block sizes, through tiny signals
+// and with the wet share moving between 1 and 0 and back, which switches the left-out path on and
+// off.
 TEST (StereoWidener, OneLoopHighpassesMatchTheFrameworkBanksBitForBit)
 {
     juce::ScopedNoDenormals noDenormals;
-    StereoWidener fast, reference;
-    reference.setSkipsSilentWetPath (false);
+    StereoWidener fast;
+    ReferenceWidener reference;
 
-    for (auto* widener : { &fast, &reference })
-    {
-        widener->prepare ({ 48000.0, 512, 2 });
-        widener->reinitialise();
-    }
+    fast.prepare ({ 48000.0, 512, 2 });
+    fast.reinitialise();
+    reference.prepare ({ 48000.0, 512, 2 });
 
     juce::Random random (12);
     size_t mismatches = 0;

@@ -253,13 +253,12 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
     juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
 }
 
-// The shaping step gives the same block with the block tanh as with the curve sample by sample,
-// for lengths that leave a remainder after groups of four: the same bits with glibc, within the
-// block tanh's 2 ulp of another C library's tanh.
+// The shaping step (block tanh, then 0.7) gives the same block as std::tanh (x) * 0.7 sample by
+// sample, for lengths that leave a remainder after groups of four: the same bits with glibc,
+// within the block tanh's 2 ulp of another C library's tanh.
 TEST (Waveshapers, VectorTanhInTheShapingStepMatchesThePerSampleCurve)
 {
-    ShaperSlots vector (shapeTanh), perSample (shapeTanh);
-    perSample.setUsesVectorTanh (false);
+    ShaperSlots vector (shapeTanh);
     juce::Random random (5);
 
     for (const int length : { 1, 3, 4, 7, 64, 2049 })
@@ -272,7 +271,10 @@ TEST (Waveshapers, VectorTanhInTheShapingStepMatchesThePerSampleCurve)
 
         b.makeCopyOf (a);
         vector.apply (juce::dsp::AudioBlock<float> (a), 0);
-        perSample.apply (juce::dsp::AudioBlock<float> (b), 0);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                b.setSample (ch, i, std::tanh (b.getSample (ch, i)) * ShaperSlots::outputScale);
 
         for (int ch = 0; ch < 2; ++ch)
         {

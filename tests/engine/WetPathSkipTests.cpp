@@ -1,4 +1,5 @@
 #include "engine/BiteStage.h"
+#include "reference/ReferenceChain.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,32 +13,35 @@ namespace
     constexpr int blockSize = 256;
     constexpr juce::int64 biteSeed = 1234567;
 
-    // The reference computes tanh sample by sample with the C library, the optimised engine with
-    // the block tanh. With glibc the two agree to the bit; another C library's tanh (MinGW's, on
-    // Windows) may differ from the block tanh by its 2 ulp, which the stages after the shaper
-    // carry to a few millionths.
+    // The reference computes tanh sample by sample with the C library where that is the block
+    // tanh's algorithm (glibc), and agrees with the engine to the bit there; elsewhere it applies
+    // the block tanh too. What remains is the order of the same operations, which the stages
+    // after the shaper carry to a few millionths at most.
 #if defined(__GLIBC__)
     constexpr float referenceTolerance = 1.0e-6f;
 #else
     constexpr float referenceTolerance = 1.0e-5f;
 #endif
 
-    // Two processors fed the same signal with the same settings: one with every shortcut
-    // (the default), one computing every wet path (the reference).
+    // A processor with every shortcut, and the reference chain (the framework's classes, every
+    // path computed) given the processor's engine settings for each block.
     struct EnginePair
     {
-        explicit EnginePair (int size = blockSize) : optimised (rate, size),
-                                                     reference (rate, size)
+        explicit EnginePair (int size = blockSize) : optimised (rate, size)
         {
-            reference.processor->engine.setReferenceMode (true);
-            for (auto* fixture : { &optimised, &reference })
-                fixture->processor->setBiteSeed (biteSeed);
+            // Both start from their settings: the processor's reset sets every gain and mix to
+            // its target, as the reference's does.
+            optimised.processor->setBiteSeed (biteSeed);
+            optimised.processor->reset();
+            reference.prepare ({ rate, (juce::uint32) size, 2 });
+            reference.copySettingsFrom (optimised.processor->engine);
+            reference.reset();
+            reference.setBiteSeed (biteSeed);
         }
 
         void setNormalised (int parameterIndex, float value)
         {
-            for (auto* fixture : { &optimised, &reference })
-                fixture->processor->getParameters()[parameterIndex]->setValueNotifyingHost (value);
+            optimised.processor->getParameters()[parameterIndex]->setValueNotifyingHost (value);
         }
 
         // Runs both on the same block, leaving the optimised output in a and the reference's in b.
@@ -46,11 +50,15 @@ namespace
             a.makeCopyOf (input, true);
             b.makeCopyOf (input, true);
             optimised.process (a);
-            reference.process (b);
+
+            // The processor applies changed settings as a block starts; they then hold for it.
+            reference.copySettingsFrom (optimised.processor->engine);
+            juce::dsp::AudioBlock<float> block (b);
+            reference.process (juce::dsp::ProcessContextReplacing<float> (block));
         }
 
         PreparedProcessor optimised;
-        PreparedProcessor reference;
+        ReferenceChain reference;
     };
 
     void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
@@ -93,16 +101,12 @@ TEST (WetPathSkip, DefaultsAndMixZeroLeaveOutTheSilentPaths)
         pair.process (input, a, b);
     }
 
+    EXPECT_LE (largestDifference (a, b), referenceTolerance);
     const auto& chain = pair.optimised.processor->engine.chain;
     EXPECT_TRUE (chain.getWeightStage().isWetPathSkipped());
     EXPECT_TRUE (chain.getWeightStage().isMixerLeftOut());
     EXPECT_TRUE (chain.getBiteStage().isWetPathSkipped());
     EXPECT_FALSE (chain.isWetPathSkipped());
-
-    const auto& referenceChain = pair.reference.processor->engine.chain;
-    EXPECT_FALSE (referenceChain.getWeightStage().isWetPathSkipped());
-    EXPECT_FALSE (referenceChain.getWeightStage().isMixerLeftOut());
-    EXPECT_FALSE (referenceChain.getBiteStage().isWetPathSkipped());
 
     PreparedProcessor::set (*pair.optimised.processor->multiBandParameters.distortionMix, 0.0f);
     for (int block = 0; block < 20; ++block)
@@ -307,7 +311,6 @@ TEST (WetPathSkip, LeavingFullMixMatchesTheReferenceAtEverySample)
         }
 
         EXPECT_TRUE (sawSkippedDry);
-        EXPECT_FALSE (pair.reference.processor->engine.chain.isDryPathSkipped());
         EXPECT_LE (largest, referenceTolerance);
     }
 }
