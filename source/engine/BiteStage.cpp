@@ -1,12 +1,7 @@
 #include "engine/BiteStage.h"
 
-#include "engine/JitteredReadKernel.h"
-#include "engine/VectorTanhDispatch.h"
-#include "engine/WideLoops.h"
-
-#if VRAK_VECTOR_TANH_SSE2
-#include "engine/VectorTanhSse2.h"
-#endif
+#include "engine/simd/InstructionSets.h"
+#include "engine/simd/JitteredReadKernel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,13 +12,13 @@ namespace
     // The delay line's reads for delays[i] at sample time + i, as the framework's would give them.
     void jitteredReads (const float* ring, juce::uint32 mask, juce::uint32 time, const float* delays, float* out, size_t numSamples) noexcept
     {
-#if VRAK_VECTOR_TANH_AVX2
+#if VRAK_HAS_AVX2
         if (processorHasAvx2())
             return jitteredReadsAvx2 (ring, mask, time, delays, out, numSamples);
 #endif
 
-#if VRAK_VECTOR_TANH_SSE2
-        JitteredReadKernel<Sse2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
+#if VRAK_HAS_SSE2
+        jitteredReadsSse2 (ring, mask, time, delays, out, numSamples);
 #else
         const JitteredReadSource source { ring, mask, time };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/WetShareRamp.h"
+#include "engine/blocks/WetShareRamp.h"
 
 #include <juce_dsp/juce_dsp.h>
 

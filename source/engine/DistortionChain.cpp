@@ -1,6 +1,6 @@
 #include "engine/DistortionChain.h"
 
-#include "engine/UnityGain.h"
+#include "engine/blocks/UnityGain.h"
 
 DistortionChain::DistortionChain()
 {

@@ -2,10 +2,10 @@
 
 #include "engine/BiteStage.h"
 #include "engine/DriveStep.h"
-#include "engine/MixerDryLine.h"
+#include "engine/blocks/MixerDryLine.h"
 #include "engine/StereoWidener.h"
 #include "engine/WeightStage.h"
-#include "engine/WetShareRamp.h"
+#include "engine/blocks/WetShareRamp.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,6 +1,6 @@
 #include "engine/DriveFilterPair.h"
 
-#include "engine/CutoffLimit.h"
+#include "engine/blocks/CutoffLimit.h"
 
 DriveFilterPair::DriveFilterPair()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/StereoFirstOrderFilter.h"
-#include "engine/StereoOversamplerState.h"
+#include "engine/blocks/StereoFirstOrderFilter.h"
+#include "engine/blocks/StereoOversamplerState.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,6 +1,6 @@
 #include "engine/DriveStep.h"
 
-#include "engine/UnityGain.h"
+#include "engine/blocks/UnityGain.h"
 
 DriveStep::DriveStep (float (*stageCurve) (float))
     : shapers (stageCurve)

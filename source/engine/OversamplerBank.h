@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/StereoOversampler.h"
+#include "engine/blocks/StereoOversampler.h"
 #include "engine/Waveshapers.h"
 
 #include <juce_dsp/juce_dsp.h>

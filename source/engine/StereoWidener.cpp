@@ -1,6 +1,6 @@
 #include "engine/StereoWidener.h"
 
-#include "engine/SnapToZero.h"
+#include "engine/blocks/SnapToZero.h"
 
 #include <algorithm>
 

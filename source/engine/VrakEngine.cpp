@@ -1,6 +1,8 @@
 #include "engine/VrakEngine.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
+#include "engine/simd/InstructionSets.h"
+
+#if VRAK_HAS_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -59,7 +61,7 @@ size_t VrakEngine::leadingSilence (const juce::dsp::AudioBlock<float>& block) no
         const auto* x = block.getChannelPointer (ch);
         size_t i = 0;
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if VRAK_HAS_SSE2
         // Four at a time while all four are zero (0 and -0 alike).
         for (; i + 4 <= silent; i += 4)
             if (_mm_movemask_ps (_mm_cmpneq_ps (_mm_loadu_ps (x + i), _mm_setzero_ps())) != 0)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/DistortionChain.h"
-#include "engine/StereoLinkwitzRileyFilter.h"
+#include "engine/blocks/StereoLinkwitzRileyFilter.h"
 #include "engine/SubCleanFrequencies.h"
 
 #include <juce_dsp/juce_dsp.h>

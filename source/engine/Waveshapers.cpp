@@ -1,6 +1,6 @@
 #include "engine/Waveshapers.h"
 
-#include "engine/VectorTanh.h"
+#include "engine/blocks/VectorTanh.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/DriveStep.h"
-#include "engine/MixerDryLine.h"
-#include "engine/WetShareRamp.h"
+#include "engine/blocks/MixerDryLine.h"
+#include "engine/blocks/WetShareRamp.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,4 +1,4 @@
-#include "engine/StereoLinkwitzRileyFilter.h"
+#include "engine/blocks/StereoLinkwitzRileyFilter.h"
 #include "engine/VrakEngine.h"
 
 #include <gtest/gtest.h>

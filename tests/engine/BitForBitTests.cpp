@@ -5,8 +5,8 @@
 
 #include "engine/BiteStage.h"
 #include "engine/OversamplerBank.h"
-#include "engine/StereoFirstOrderFilter.h"
-#include "engine/VectorTanhDispatch.h"
+#include "engine/blocks/StereoFirstOrderFilter.h"
+#include "engine/simd/InstructionSets.h"
 #include "engine/VrakEngine.h"
 #include "engine/Waveshapers.h"
 
@@ -31,7 +31,7 @@ namespace
             twin.getStereoLoops (index).limitInstructionSet (widest);
 
             // Otherwise the framework would run on both sides.
-#if VRAK_VECTOR_TANH_SSE2
+#if VRAK_HAS_SSE2
             EXPECT_TRUE (twin.getStereoLoops (index).hasLoops());
 #endif
         }
@@ -149,7 +149,7 @@ namespace
             referenceLowpass.setCutoffFrequency (9000.0f);
             lowpass.setCutoffFrequency (9000.0f);
 
-#if VRAK_VECTOR_TANH_SSE2
+#if VRAK_HAS_SSE2
             EXPECT_TRUE (twin.runsStereoLoops (index, shapers, 0, 2));
 #endif
         }

@@ -1,5 +1,5 @@
 #include "engine/DistortionChain.h"
-#include "engine/StereoFirstOrderFilter.h"
+#include "engine/blocks/StereoFirstOrderFilter.h"
 #include "engine/VrakEngine.h"
 #include "support/ProcessorFixture.h"
 

@@ -1,5 +1,5 @@
 #include "engine/BiteStage.h"
-#include "engine/MixerDryLine.h"
+#include "engine/blocks/MixerDryLine.h"
 #include "engine/OversamplerBank.h"
 #include "engine/StereoWidener.h"
 #include "support/ProcessorFixture.h"

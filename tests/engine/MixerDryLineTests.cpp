@@ -1,4 +1,4 @@
-#include "engine/MixerDryLine.h"
+#include "engine/blocks/MixerDryLine.h"
 #include "engine/OversamplerBank.h"
 
 #include <gtest/gtest.h>

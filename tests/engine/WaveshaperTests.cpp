@@ -1,5 +1,5 @@
-#include "engine/VectorTanh.h"
-#include "engine/VectorTanhDispatch.h"
+#include "engine/blocks/VectorTanh.h"
+#include "engine/simd/InstructionSets.h"
 #include "engine/Waveshapers.h"
 
 #include <gtest/gtest.h>
@@ -144,10 +144,10 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
         void (*function) (float*, size_t) noexcept;
     };
     std::vector<Variant> variants { { "dispatch", vectorTanh } };
-#if VRAK_VECTOR_TANH_SSE2
+#if VRAK_HAS_SSE2
     variants.push_back ({ "SSE2", vectorTanhSse2 });
 #endif
-#if VRAK_VECTOR_TANH_AVX2
+#if VRAK_HAS_AVX2
     if (processorHasAvx2())
         variants.push_back ({ "AVX2", vectorTanhAvx2 });
 #endif
@@ -295,10 +295,10 @@ TEST (Waveshapers, VectorTanhGivesEverySampleTheSameStepsWhateverTheBlockLength)
 {
     using Variant = void (*) (float*, size_t);
     std::vector<Variant> variants { vectorTanh };
-#if VRAK_VECTOR_TANH_SSE2
+#if VRAK_HAS_SSE2
     variants.push_back (vectorTanhSse2);
 #endif
-#if VRAK_VECTOR_TANH_AVX2
+#if VRAK_HAS_AVX2
     if (processorHasAvx2())
         variants.push_back (vectorTanhAvx2);
 #endif

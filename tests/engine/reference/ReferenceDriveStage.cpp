@@ -1,6 +1,6 @@
 #include "ReferenceDriveStage.h"
 
-#include "engine/VectorTanh.h"
+#include "engine/blocks/VectorTanh.h"
 
 #include <cmath>
 

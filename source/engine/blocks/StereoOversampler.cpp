@@ -1,15 +1,8 @@
-#include "engine/StereoOversampler.h"
+#include "engine/blocks/StereoOversampler.h"
 
-#include "engine/SnapToZero.h"
-#include "engine/ThiranDelay.h"
-#include "engine/VectorTanhDispatch.h"
-#include "engine/WideLoops.h"
-
-#if VRAK_VECTOR_TANH_SSE2
-#include "engine/StereoOversamplerKernel.h"
-#include "engine/VectorTanhSse2.h"
-#include "engine/VectorTanhKernel.h"
-#endif
+#include "engine/blocks/SnapToZero.h"
+#include "engine/blocks/ThiranDelay.h"
+#include "engine/simd/InstructionSets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,31 +48,6 @@ namespace
 
         return true;
     }
-
-#if VRAK_VECTOR_TANH_SSE2
-    struct TanhCurveSse2
-    {
-        static constexpr bool pairsSamples = false;
-
-        template <size_t count>
-        VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
-        {
-            for (size_t k = 0; k < count; ++k)
-                v[k] = Curves4::scale (TanhKernel<Sse2Lanes>::tanh (v[k]));
-        }
-    };
-
-    void runOversampledCurveSse2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                                  OversampledCurve curve, const OversamplerEdges& edges) noexcept
-    {
-        switch (curve)
-        {
-            case OversampledCurve::tanh: return runOversampledCurve<TanhCurveSse2> (state, left, right, numSamples, edges);
-            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
-            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
-        }
-    }
-#endif
 }
 
 StereoOversampler::StereoOversampler (size_t factorExponent, bool useIntegerLatency, float uncompensatedLatency)
@@ -112,8 +80,8 @@ StereoOversampler::StereoOversampler (size_t factorExponent, bool useIntegerLate
         designsFit = designsFit && delay.delayInt == 0;
     }
 
-#if VRAK_VECTOR_TANH_SSE2
-    loopsFit = designsFit && fitsFixedChains (state);
+#if VRAK_HAS_SSE2
+    loopsFit = designsFit && oversamplingLoopsFit (state);
 #else
     juce::ignoreUnused (designsFit);
 #endif
@@ -159,17 +127,17 @@ bool StereoOversampler::isAtRest() const noexcept
 void StereoOversampler::run (float* left, float* right, size_t numSamples, OversampledCurve curve,
                              const OversamplerEdges& edges) noexcept
 {
-#if VRAK_VECTOR_TANH_AVX512
+#if VRAK_HAS_AVX512
     if (instructionSetLimit == InstructionSet::avx512 && processorHasAvx512())
         return runOversampledCurveAvx512 (state, left, right, numSamples, curve, edges);
 #endif
 
-#if VRAK_VECTOR_TANH_AVX2
+#if VRAK_HAS_AVX2
     if (instructionSetLimit != InstructionSet::sse2 && processorHasAvx2())
         return runOversampledCurveAvx2 (state, left, right, numSamples, curve, edges);
 #endif
 
-#if VRAK_VECTOR_TANH_SSE2
+#if VRAK_HAS_SSE2
     runOversampledCurveSse2 (state, left, right, numSamples, curve, edges);
 #else
     juce::ignoreUnused (left, right, numSamples, curve, edges);

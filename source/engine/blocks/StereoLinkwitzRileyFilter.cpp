@@ -1,13 +1,12 @@
-#include "engine/StereoLinkwitzRileyFilter.h"
+#include "engine/blocks/StereoLinkwitzRileyFilter.h"
 
-#include "engine/SnapToZero.h"
-#include "engine/StereoLoop.h"
+#include "engine/blocks/SnapToZero.h"
+#include "engine/blocks/StereoLoop.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#define VRAK_STEREO_CROSSOVER_SSE 1
+#include "engine/simd/InstructionSets.h"
+
+#if VRAK_HAS_SSE2
 #include <emmintrin.h>
-#else
-#define VRAK_STEREO_CROSSOVER_SSE 0
 #endif
 
 StereoLinkwitzRileyFilter::StereoLinkwitzRileyFilter (Type filterType) : type (filterType)
@@ -122,7 +121,7 @@ void StereoLinkwitzRileyFilter::processPair (StereoLinkwitzRileyFilter& lowpass,
     auto lowStateLeft = lowpass.states[0], lowStateRight = lowpass.states[1];
     auto highStateLeft = highpass.states[0], highStateRight = highpass.states[1];
 
-#if VRAK_STEREO_CROSSOVER_SSE
+#if VRAK_HAS_SSE2
     // The four filters (low-pass left and right, high-pass left and right) in the four lanes of
     // one register: each lane performs the scalar steps below, in the same order, with the same
     // single-precision rounding. The second section takes yL in the low-pass lanes and yH in

@@ -3,14 +3,13 @@
 // loop twice as many vector registers, and without contraction into fused multiply-adds (every
 // product is rounded before it is added, as in the framework and the C library); only called after
 // a run-time check that the processor has AVX-512.
-#include "engine/VectorTanhDispatch.h"
-#include "engine/WideLoops.h"
+#include "engine/simd/InstructionSets.h"
 
-#if VRAK_VECTOR_TANH_AVX512
-#include "engine/StereoOversamplerKernel.h"
-#include "engine/VectorTanhAvx2.h"
-#include "engine/VectorTanhAvx512.h"
-#include "engine/VectorTanhKernel.h"
+#if VRAK_HAS_AVX512
+#include "engine/simd/OversamplerKernel.h"
+#include "engine/simd/LanesAvx2.h"
+#include "engine/simd/LanesAvx512.h"
+#include "engine/simd/TanhKernel.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "engine/StereoFirstOrderFilter.h"
+#include "engine/blocks/StereoFirstOrderFilter.h"
 
-#include "engine/SnapToZero.h"
-#include "engine/StereoLoop.h"
+#include "engine/blocks/SnapToZero.h"
+#include "engine/blocks/StereoLoop.h"
 
 StereoFirstOrderFilter::StereoFirstOrderFilter (Type filterType) : type (filterType)
 {

@@ -1,14 +1,15 @@
-// The stereo oversampling loops with the tanh curve eight lanes wide. Compiled with AVX2 enabled
-// and without FMA (every product is rounded before it is added, as in the framework and the C
-// library); only called after a run-time check that the processor has AVX2.
-#include "engine/VectorTanhDispatch.h"
-#include "engine/WideLoops.h"
+// Every loop built for AVX2: the block tanh, the stereo oversampling loops with the tanh eight
+// lanes wide, and the bite stage's delay-line reads eight at a time. Compiled with AVX2 enabled and
+// without FMA, so every product is rounded before it is added, as in the C library and the
+// framework; only called after a run-time check that the processor has AVX2.
+#include "engine/simd/InstructionSets.h"
 
-#if VRAK_VECTOR_TANH_AVX2
-#include "engine/StereoOversamplerKernel.h"
-#include "engine/VectorTanhAvx2.h"
-#include "engine/VectorTanhSse2.h"
-#include "engine/VectorTanhKernel.h"
+#if VRAK_HAS_AVX2
+#include "engine/simd/JitteredReadKernel.h"
+#include "engine/simd/LanesAvx2.h"
+#include "engine/simd/LanesSse2.h"
+#include "engine/simd/OversamplerKernel.h"
+#include "engine/simd/TanhKernel.h"
 
 namespace
 {
@@ -38,6 +39,11 @@ namespace
     };
 }
 
+void vectorTanhAvx2 (float* samples, size_t numSamples) noexcept
+{
+    TanhKernel<Avx2Lanes>::block (samples, numSamples);
+}
+
 void runOversampledCurveAvx2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
                               OversampledCurve curve, const OversamplerEdges& edges) noexcept
 {
@@ -47,5 +53,10 @@ void runOversampledCurveAvx2 (StereoOversamplerState& state, float* left, float*
         case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
         case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
     }
+}
+void jitteredReadsAvx2 (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out,
+                        size_t numSamples) noexcept
+{
+    JitteredReadKernel<Avx2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
 }
 #endif

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ThiranDelay.h"
+#include "engine/blocks/ThiranDelay.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -8,7 +8,7 @@
 // expm1 through argument reduction by ln 2 and a polynomial) lane by lane with the same float
 // operations, choosing each lane's branch by masks instead of jumps.
 
-#include "engine/AlwaysInline.h"
+#include "engine/simd/InstructionSets.h"
 
 #include <cmath>
 #include <cstddef>

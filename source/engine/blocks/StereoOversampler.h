@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/StereoOversamplerState.h"
+#include "engine/blocks/StereoOversamplerState.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -10,8 +10,8 @@
 // in four lanes at once: left and right of the direct path, left and right of the delayed path.
 // The products are rounded before they are added (no fused multiply-add), as in the framework.
 
-#include "engine/AlwaysInline.h"
-#include "engine/StereoOversamplerState.h"
+#include "engine/simd/InstructionSets.h"
+#include "engine/blocks/StereoOversamplerState.h"
 
 #include <emmintrin.h>
 

@@ -1,0 +1,52 @@
+// Every loop built for SSE2 (every x86-64 processor has it): the block tanh, the stereo
+// oversampling loops and the bite stage's delay-line reads, four lanes wide.
+#include "engine/simd/InstructionSets.h"
+
+#if VRAK_HAS_SSE2
+#include "engine/simd/JitteredReadKernel.h"
+#include "engine/simd/LanesSse2.h"
+#include "engine/simd/OversamplerKernel.h"
+#include "engine/simd/TanhKernel.h"
+
+namespace
+{
+    struct TanhCurveSse2
+    {
+        static constexpr bool pairsSamples = false;
+
+        template <size_t count>
+        VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
+        {
+            for (size_t k = 0; k < count; ++k)
+                v[k] = Curves4::scale (TanhKernel<Sse2Lanes>::tanh (v[k]));
+        }
+    };
+}
+
+void vectorTanhSse2 (float* samples, size_t numSamples) noexcept
+{
+    TanhKernel<Sse2Lanes>::block (samples, numSamples);
+}
+
+bool oversamplingLoopsFit (const StereoOversamplerState& state) noexcept
+{
+    return fitsFixedChains (state);
+}
+
+void runOversampledCurveSse2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                              OversampledCurve curve, const OversamplerEdges& edges) noexcept
+{
+    switch (curve)
+    {
+        case OversampledCurve::tanh: return runOversampledCurve<TanhCurveSse2> (state, left, right, numSamples, edges);
+        case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
+        case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+    }
+}
+
+void jitteredReadsSse2 (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out,
+                        size_t numSamples) noexcept
+{
+    JitteredReadKernel<Sse2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
+}
+#endif
