@@ -1,7 +1,6 @@
 #include "engine/BiteStage.h"
 
 #include "engine/simd/InstructionSets.h"
-#include "engine/simd/JitteredReadKernel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,10 +19,7 @@ namespace
 #if VRAK_HAS_SSE2
         jitteredReadsSse2 (ring, mask, time, delays, out, numSamples);
 #else
-        const JitteredReadSource source { ring, mask, time };
-
-        for (size_t i = 0; i < numSamples; ++i)
-            out[i] = jitteredRead (source, time + (std::uint32_t) i, delays[i]);
+        jitteredReadsPortable (ring, mask, time, delays, out, numSamples);
 #endif
     }
 

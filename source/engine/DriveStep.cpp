@@ -31,7 +31,7 @@ void DriveStep::process (const juce::dsp::ProcessContextReplacing<float>& contex
     auto block = context.getOutputBlock();
     const bool gainsSteady = ! inputGain.isSmoothing() && (outputGain == nullptr || ! outputGain->isSmoothing());
 
-    if (gainsSteady && oversamplers.runsStereoLoops (oversamplerIndex, shapers, shaperIndex, block.getNumChannels()))
+    if (gainsSteady)
     {
         OversamplerEdges edges;
         edges.inputGain = inputGain.getGainLinear();
@@ -40,7 +40,7 @@ void DriveStep::process (const juce::dsp::ProcessContextReplacing<float>& contex
             edges.outputGain = outputGain->getGainLinear();
 
         filters.addToEdges (edges);
-        oversamplers.processCurveWithEdges (oversamplerIndex, block, shapers, shaperIndex, edges);
+        oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex, edges);
         filters.finishEdges();
         return;
     }

@@ -68,33 +68,14 @@ StereoOversampler& OversamplerBank::getStereoLoops (int index) noexcept
     return stereoLoops[(size_t) clampIndex (index)];
 }
 
-bool OversamplerBank::runsStereoLoops (int index, const ShaperSlots& shapers, int shaperIndex, size_t channels) const noexcept
-{
-    return getStereoLoops (index).hasLoops() && shapers.curveFor (shaperIndex).has_value()
-           && channels <= numChannels;
-}
-
-void OversamplerBank::processCurveWithEdges (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers,
-                                             int shaperIndex, const OversamplerEdges& edges) noexcept
-{
-    jassert (runsStereoLoops (index, shapers, shaperIndex, block.getNumChannels()));
-    getStereoLoops (index).process (block, *shapers.curveFor (shaperIndex), edges);
-}
-
 void OversamplerBank::processCurve (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers,
-                                    int shaperIndex) noexcept
+                                    int shaperIndex, const OversamplerEdges& edges) noexcept
 {
-    if (runsStereoLoops (index, shapers, shaperIndex, block.getNumChannels()))
-    {
-        getStereoLoops (index).process (block, *shapers.curveFor (shaperIndex));
-        return;
-    }
+    auto& loops = getStereoLoops (index);
+    jassert (loops.hasLoops() && block.getNumChannels() <= numChannels);
 
-    auto& oversampler = get (index);
-    auto output = block;
-    auto oversampled = oversampler.processSamplesUp (output);
-    shapers.apply (oversampled, shaperIndex);
-    oversampler.processSamplesDown (output);
+    if (loops.hasLoops())
+        loops.process (block, shapers.curveFor (shaperIndex), edges);
 }
 
 bool OversamplerBank::isAtRest (int index) const noexcept

@@ -11,10 +11,9 @@
 // and all prepared together, so switching between them on the audio thread costs nothing.
 // Index: 0 "2X", 1 "4X", 2 "8X", 3-5 the same factors with an integer latency.
 //
-// Each configuration is a juce::dsp::Oversampling<float>, which defines the filters and reports
-// the latency, and a StereoOversampler with the framework's filters that computes the identical
-// result in one loop for both channels. The stereo loops run; the framework object processes only
-// where they cannot (a processor without SSE2).
+// Each configuration is a StereoOversampler, which computes in one loop for both channels exactly
+// what a juce::dsp::Oversampling<float> with the same settings computes, beside that framework
+// object, which only reports the latency (the tests run it as the reference).
 class OversamplerBank
 {
 public:
@@ -39,14 +38,9 @@ public:
     StereoOversampler& getStereoLoops (int index) noexcept;
 
     // Up-sampling, the stage's curve with its 0.7 scaling, and down-sampling, in place, with
-    // configuration `index`.
-    void processCurve (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers, int shaperIndex) noexcept;
-
-    // True when processCurve would run the stereo loops for such a block: then the steps around
-    // the curve can run in the same loop (processCurveWithEdges).
-    bool runsStereoLoops (int index, const ShaperSlots& shapers, int shaperIndex, size_t numChannels) const noexcept;
-    void processCurveWithEdges (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers, int shaperIndex,
-                                const OversamplerEdges& edges) noexcept;
+    // configuration `index`; the edges' steps (gains, first-order filters) in the same loop.
+    void processCurve (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers, int shaperIndex,
+                       const OversamplerEdges& edges = {}) noexcept;
 
     // True while the stereo loops of configuration `index` hold no state but zeros.
     bool isAtRest (int index) const noexcept;

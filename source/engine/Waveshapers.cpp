@@ -1,6 +1,6 @@
 #include "engine/Waveshapers.h"
 
-#include "engine/blocks/VectorTanh.h"
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 
@@ -33,44 +33,13 @@ float hardClip (float x) noexcept
     return x;
 }
 
-ShaperSlots::ShaperSlots (float (*firstCurve) (float)) noexcept
-    : slots { Shaper { firstCurve }, Shaper { shapeApproxTanh }, Shaper { hardClip } }
+ShaperSlots::ShaperSlots (float (*curve) (float)) noexcept
+    : stageCurve (curve == shapeAbs ? OversampledCurve::abs : OversampledCurve::tanh)
 {
+    jassert (curve == shapeTanh || curve == shapeAbs);
 }
 
-std::optional<OversampledCurve> ShaperSlots::curveFor (int shaperIndex) const noexcept
+OversampledCurve ShaperSlots::curveFor (int shaperIndex) const noexcept
 {
-    if (shaperIndex == 1)
-        return OversampledCurve::approxTanhThenClip;
-
-    if (slots[0].functionToUse == shapeTanh)
-        return OversampledCurve::tanh;
-
-    if (slots[0].functionToUse == shapeAbs)
-        return OversampledCurve::abs;
-
-    return std::nullopt;
-}
-
-void ShaperSlots::apply (juce::dsp::AudioBlock<float> oversampledBlock, int shaperIndex) const noexcept
-{
-    const juce::dsp::ProcessContextReplacing<float> context (oversampledBlock);
-
-    if (shaperIndex == 1)
-    {
-        // Two full passes: the approximant overshoots 1 for large inputs, the clip limits it.
-        slots[1].process (context);
-        slots[2].process (context);
-    }
-    else if (slots[0].functionToUse == shapeTanh)
-    {
-        for (size_t ch = 0; ch < oversampledBlock.getNumChannels(); ++ch)
-            vectorTanh (oversampledBlock.getChannelPointer (ch), oversampledBlock.getNumSamples());
-    }
-    else
-    {
-        slots[0].process (context);
-    }
-
-    oversampledBlock.multiplyBy (outputScale);
+    return shaperIndex == 1 ? OversampledCurve::approxTanhThenClip : stageCurve;
 }

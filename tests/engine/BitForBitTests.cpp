@@ -7,6 +7,7 @@
 #include "engine/OversamplerBank.h"
 #include "engine/blocks/StereoFirstOrderFilter.h"
 #include "engine/simd/InstructionSets.h"
+#include "engine/simd/JitteredReadKernel.h"
 #include "engine/VrakEngine.h"
 #include "engine/Waveshapers.h"
 
@@ -29,11 +30,7 @@ namespace
             reference.prepare ((size_t) maximumBlock);
             twin.prepare ((size_t) maximumBlock);
             twin.getStereoLoops (index).limitInstructionSet (widest);
-
-            // Otherwise the framework would run on both sides.
-#if VRAK_HAS_SSE2
             EXPECT_TRUE (twin.getStereoLoops (index).hasLoops());
-#endif
         }
 
         void processReference (juce::dsp::AudioBlock<float> block) override { reference.process (index, block, shaperIndex); }
@@ -61,6 +58,7 @@ namespace
             case InstructionSet::avx512: return "up to AVX-512";
             case InstructionSet::avx2: return "up to AVX2";
             case InstructionSet::sse2: return "SSE2";
+            case InstructionSet::portable: return "portable";
         }
 
         return {};
@@ -79,7 +77,7 @@ namespace
         for (const auto stage : { Stage { "distortion stage", shapeTanh }, Stage { "weight stage", shapeAbs } })
             for (int shaperIndex = 0; shaperIndex < 2; ++shaperIndex)
                 for (int index = 0; index < OversamplerBank::numConfigurations; ++index)
-                    for (const auto widest : { InstructionSet::avx512, InstructionSet::avx2, InstructionSet::sse2 })
+                    for (const auto widest : { InstructionSet::avx512, InstructionSet::avx2, InstructionSet::sse2, InstructionSet::portable })
                     {
                         const auto name = std::string (stage.name) + ", shaper " + std::to_string (shaperIndex) + ", oversampling "
                                           + std::to_string (index) + ", " + instructionSetName (widest);
@@ -100,7 +98,8 @@ namespace
     }
 }
 
-// Both drive stages' curves, each shaper choice, all six oversampling configurations.
+// Both drive stages' curves, each shaper choice, all six oversampling configurations, the loops of
+// every instruction set this processor has and the portable ones.
 TEST (BitForBit, OversamplingLoopsMatchTheFramework)
 {
     for (const auto& c : oversamplingCases())
@@ -148,10 +147,6 @@ namespace
             highpass.setCutoffFrequency (highpassHz);
             referenceLowpass.setCutoffFrequency (9000.0f);
             lowpass.setCutoffFrequency (9000.0f);
-
-#if VRAK_HAS_SSE2
-            EXPECT_TRUE (twin.runsStereoLoops (index, shapers, 0, 2));
-#endif
         }
 
         void processReference (juce::dsp::AudioBlock<float> block) override
@@ -166,14 +161,11 @@ namespace
 
         void processTwin (juce::dsp::AudioBlock<float> block) override
         {
-            if (! twin.runsStereoLoops (index, shapers, 0, block.getNumChannels()))
-                return processReference (block); // no loops on this processor: nothing to compare
-
             edges.preHighpassG = highpass.getCoefficient();
             edges.preHighpassStates = highpass.getStates();
             edges.postLowpassG = lowpass.getCoefficient();
             edges.postLowpassStates = lowpass.getStates();
-            twin.processCurveWithEdges (index, block, shapers, 0, edges);
+            twin.processCurve (index, block, shapers, 0, edges);
             highpass.snapStatesToZero();
             lowpass.snapStatesToZero();
         }
@@ -338,5 +330,47 @@ TEST (BitForBit, EngineMatchesTheReferenceChain)
                               + std::to_string (s.weightOversampling) + ", shapers " + std::to_string (s.distortionShaper) + "/"
                               + std::to_string (s.weightShaper) + ", mix " + std::to_string (s.mix);
             bitForBit::run ({ name, 2, 512, blockSizes, [=] (int, int maximumBlock) { return std::make_unique<EnginePair> (s, rate, maximumBlock); } });
+        }
+}
+
+// The bite stage's delay-line reads: the portable loop, SSE2 and AVX2 (where the processor has it)
+// give the same floats as the scalar read, for delays across the ring, its wrap and the jitter's
+// whole range, and for block lengths with a remainder after the lanes.
+TEST (BitForBit, JitteredReadsOfEveryInstructionSetMatch)
+{
+    using Reads = void (*) (const float*, std::uint32_t, std::uint32_t, const float*, float*, size_t) noexcept;
+    std::vector<std::pair<const char*, Reads>> variants { { "portable", jitteredReadsPortable } };
+#if VRAK_HAS_SSE2
+    variants.push_back ({ "SSE2", jitteredReadsSse2 });
+#endif
+#if VRAK_HAS_AVX2
+    if (processorHasAvx2())
+        variants.push_back ({ "AVX2", jitteredReadsAvx2 });
+#endif
+
+    constexpr std::uint32_t ringSize = 1024, mask = ringSize - 1;
+    juce::Random random (31);
+    std::vector<float> ring (ringSize);
+    for (auto& x : ring)
+        x = random.nextFloat() * 2.0f - 1.0f;
+
+    for (const std::uint32_t time : { 0u, 5u, 1000u, 0xfffffff0u })
+        for (const size_t length : { size_t (1), size_t (7), size_t (128) })
+        {
+            std::vector<float> delays (length);
+            for (auto& d : delays)
+                d = 3.0f + random.nextFloat() * 600.0f;
+
+            std::vector<float> expected (length);
+            for (size_t i = 0; i < length; ++i)
+                expected[i] = jitteredRead ({ ring.data(), mask, time }, time + (std::uint32_t) i, delays[i]);
+
+            for (const auto& [name, reads] : variants)
+            {
+                SCOPED_TRACE (std::string (name) + ", time " + std::to_string (time) + ", length " + std::to_string (length));
+                std::vector<float> out (length);
+                reads (ring.data(), mask, time, delays.data(), out.data(), length);
+                EXPECT_EQ (std::memcmp (out.data(), expected.data(), sizeof (float) * length), 0);
+            }
         }
 }

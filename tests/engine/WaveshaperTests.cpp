@@ -2,6 +2,8 @@
 #include "engine/simd/InstructionSets.h"
 #include "engine/Waveshapers.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,41 +64,6 @@ TEST (Waveshapers, OddAndEvenSymmetry)
     }
 }
 
-// The shaping step as a stage applies it to its oversampled block: the slot curve, or the
-// approximant followed by a separate clip pass, then the 0.7 output scaling.
-TEST (Waveshapers, StageShapingStep)
-{
-    struct Case
-    {
-        const char* name;
-        float (*firstCurve) (float);
-        int index;
-        float x, expected, tolerance;
-    };
-    const Case cases[] = {
-        { "distortion tanh +10", shapeTanh, 0, 10.0f, 0.7f, 1e-6f },
-        { "distortion tanh -10", shapeTanh, 0, -10.0f, -0.7f, 1e-6f },
-        { "distortion approx+clip 10", shapeTanh, 1, 10.0f, 0.7f, 1e-6f },
-        { "distortion approx+clip 4.9 not clipped", shapeTanh, 1, 4.9f, 0.7f * 0.99997f, 2e-5f },
-        { "weight abs -2 is rectified, unbounded", shapeAbs, 0, -2.0f, 1.4f, 1e-6f },
-        { "weight approx+clip -10", shapeAbs, 1, -10.0f, -0.7f, 1e-6f },
-        { "zero stays zero", shapeAbs, 1, 0.0f, 0.0f, 0.0f },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        ShaperSlots slots (c.firstCurve);
-        std::vector<float> left (5, c.x), right (5, -c.x);
-        float* channels[] = { left.data(), right.data() };
-        slots.apply (juce::dsp::AudioBlock<float> (channels, 2, 5), c.index);
-
-        EXPECT_NEAR (left[4], c.expected, c.tolerance);
-        const auto mirrored = c.firstCurve == shapeAbs && c.index == 0 ? c.expected : -c.expected;
-        EXPECT_NEAR (right[4], mirrored, c.tolerance);
-    }
-}
-
 namespace
 {
     std::uint32_t bitsOf (float x)
@@ -143,7 +110,7 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
         const char* name;
         void (*function) (float*, size_t) noexcept;
     };
-    std::vector<Variant> variants { { "dispatch", vectorTanh } };
+    std::vector<Variant> variants { { "dispatch", vectorTanh }, { "portable", vectorTanhPortable } };
 #if VRAK_HAS_SSE2
     variants.push_back ({ "SSE2", vectorTanhSse2 });
 #endif
@@ -253,48 +220,13 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
     juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
 }
 
-// The shaping step (block tanh, then 0.7) gives the same block as std::tanh (x) * 0.7 sample by
-// sample, for lengths that leave a remainder after groups of four: the same bits with glibc,
-// within the block tanh's 2 ulp of another C library's tanh.
-TEST (Waveshapers, VectorTanhInTheShapingStepMatchesThePerSampleCurve)
-{
-    ShaperSlots vector (shapeTanh);
-    juce::Random random (5);
-
-    for (const int length : { 1, 3, 4, 7, 64, 2049 })
-    {
-        juce::AudioBuffer<float> a (2, length), b;
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < length; ++i)
-                a.setSample (ch, i, 30.0f * (random.nextFloat() - 0.5f));
-
-        b.makeCopyOf (a);
-        vector.apply (juce::dsp::AudioBlock<float> (a), 0);
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < length; ++i)
-                b.setSample (ch, i, std::tanh (b.getSample (ch, i)) * ShaperSlots::outputScale);
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-#if defined(__GLIBC__)
-            EXPECT_EQ (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) length), 0) << length;
-#else
-            for (int i = 0; i < length; ++i)
-                ASSERT_LE (std::llabs (orderedPosition (a.getSample (ch, i)) - orderedPosition (b.getSample (ch, i))), 2) << length;
-#endif
-        }
-    }
-}
-
 // A block's last samples, fewer than the lanes, get the lanes' steps too (not the C library's
 // tanh, which differs on other platforms): every sample comes out as it does in a longer block,
 // whatever its position, for each instruction-set variant.
 TEST (Waveshapers, VectorTanhGivesEverySampleTheSameStepsWhateverTheBlockLength)
 {
     using Variant = void (*) (float*, size_t);
-    std::vector<Variant> variants { vectorTanh };
+    std::vector<Variant> variants { vectorTanh, vectorTanhPortable };
 #if VRAK_HAS_SSE2
     variants.push_back (vectorTanhSse2);
 #endif

@@ -80,11 +80,7 @@ StereoOversampler::StereoOversampler (size_t factorExponent, bool useIntegerLate
         designsFit = designsFit && delay.delayInt == 0;
     }
 
-#if VRAK_HAS_SSE2
     loopsFit = designsFit && oversamplingLoopsFit (state);
-#else
-    juce::ignoreUnused (designsFit);
-#endif
 
     reset();
 }
@@ -127,21 +123,23 @@ bool StereoOversampler::isAtRest() const noexcept
 void StereoOversampler::run (float* left, float* right, size_t numSamples, OversampledCurve curve,
                              const OversamplerEdges& edges) noexcept
 {
+    if (instructionSetLimit == InstructionSet::portable)
+        return runOversampledCurvePortable (state, left, right, numSamples, curve, edges);
+
 #if VRAK_HAS_AVX512
     if (instructionSetLimit == InstructionSet::avx512 && processorHasAvx512())
         return runOversampledCurveAvx512 (state, left, right, numSamples, curve, edges);
 #endif
 
 #if VRAK_HAS_AVX2
-    if (instructionSetLimit != InstructionSet::sse2 && processorHasAvx2())
+    if (instructionSetLimit >= InstructionSet::avx2 && processorHasAvx2())
         return runOversampledCurveAvx2 (state, left, right, numSamples, curve, edges);
 #endif
 
 #if VRAK_HAS_SSE2
     runOversampledCurveSse2 (state, left, right, numSamples, curve, edges);
 #else
-    juce::ignoreUnused (left, right, numSamples, curve, edges);
-    jassertfalse; // hasLoops() is false: the framework object runs instead
+    runOversampledCurvePortable (state, left, right, numSamples, curve, edges);
 #endif
 }
 

@@ -24,8 +24,8 @@ public:
     // fractional delay as the framework computes it.
     StereoOversampler (size_t factorExponent, bool useIntegerLatency, float uncompensatedLatency);
 
-    // False where these loops cannot run: a processor without SSE2, or framework designs with
-    // section counts the loops are not written for. The framework object must run instead.
+    // False for framework designs with section counts the loops are not written for; the designs
+    // are fixed, so this does not happen (the tests check every configuration).
     bool hasLoops() const noexcept { return loopsFit; }
 
     void reset() noexcept;
@@ -43,6 +43,7 @@ public:
     // The widest loops the processor can run are used (the default); tests also run the others.
     enum class InstructionSet
     {
+        portable,
         sse2,
         avx2,
         avx512

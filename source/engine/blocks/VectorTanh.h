@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-// tanh over a whole block, four samples at a time where the processor has SSE2. It follows the
+// tanh over a whole block, four or eight samples at a time (plain C++ where the processor has
+// no SSE2, SSE2, or AVX2 where the processor has it; all give the same bits). It follows the
 // steps of the C library's single-precision tanh (the classic fdlibm algorithm, through expm1 with
 // its argument reduction and polynomial) lane by lane with the same float operations, choosing
 // each lane's branch by masks instead of jumps; the last samples of a block go through the lanes

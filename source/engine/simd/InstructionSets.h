@@ -6,10 +6,11 @@
 #include <cstdint>
 
 // Which instruction sets the loops are built for, whether this processor has them, and the loops
-// each instruction set's file (LoopsSse2.cpp, LoopsAvx2.cpp, LoopsAvx512.cpp) holds. The loops
-// are written once, over lane types (LanesSse2.h, LanesAvx2.h, LanesAvx512.h), in the kernels
-// (TanhKernel.h, OversamplerKernel.h, JitteredReadKernel.h); the wider ones are only called after
-// a run-time check that the processor has the set.
+// each instruction set's file (LoopsPortable.cpp, LoopsSse2.cpp, LoopsAvx2.cpp, LoopsAvx512.cpp)
+// holds. The loops are written once, over lane types (LanesPortable.h, LanesSse2.h, LanesAvx2.h,
+// LanesAvx512.h), in the kernels (TanhKernel.h, OversamplerKernel.h, JitteredReadKernel.h); the
+// portable ones run where there is no SSE2, the wider ones only after a run-time check that the
+// processor has the set. Every set gives the same bits.
 
 #if defined(__SSE2__) || defined(_M_X64)
 #define VRAK_HAS_SSE2 1
@@ -36,6 +37,18 @@
 #define VRAK_LAMBDA_ALWAYS_INLINE
 #endif
 
+// The stereo oversampling loops are written for the section counts of the framework's designs;
+// false for a state they do not fit.
+bool oversamplingLoopsFit (const StereoOversamplerState& state) noexcept;
+
+// Plain C++, four lanes: the block tanh, the stereo oversampling loops (both channels' paths
+// side by side in four lanes) and the bite stage's delay-line reads.
+void vectorTanhPortable (float* samples, size_t numSamples) noexcept;
+void runOversampledCurvePortable (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                                  OversampledCurve curve, const OversamplerEdges& edges) noexcept;
+void jitteredReadsPortable (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out,
+                            size_t numSamples) noexcept;
+
 #if VRAK_HAS_AVX2
 bool processorHasAvx2() noexcept;
 #endif
@@ -45,16 +58,10 @@ bool processorHasAvx512() noexcept; // F, DQ and VL
 #endif
 
 #if VRAK_HAS_SSE2
-// The block tanh, four samples at a time.
+// The same with SSE2.
 void vectorTanhSse2 (float* samples, size_t numSamples) noexcept;
-
-// The stereo oversampling loops (both channels' paths side by side in four lanes), written for
-// the section counts of the framework's designs; false for a state they do not fit.
-bool oversamplingLoopsFit (const StereoOversamplerState& state) noexcept;
 void runOversampledCurveSse2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
                               OversampledCurve curve, const OversamplerEdges& edges) noexcept;
-
-// The bite stage's delay-line reads, four at a time.
 void jitteredReadsSse2 (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out,
                         size_t numSamples) noexcept;
 #endif

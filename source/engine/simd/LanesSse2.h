@@ -2,8 +2,8 @@
 
 #include <emmintrin.h>
 
-// Four-lane SSE2 operations for the block kernels (TanhKernel, JitteredReadKernel). Masks are all
-// ones or all zeros per lane.
+// Four-lane SSE2 operations for the kernels (TanhKernel, JitteredReadKernel, and as QuadLanes
+// OversamplerKernel). Masks are all ones or all zeros per lane.
 namespace
 {
     struct Sse2Lanes
@@ -41,6 +41,18 @@ namespace
         static bool allLanes (I mask) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (mask)) == 0xf; }
         static bool anyLane (I mask) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (mask)) != 0; }
         static I setIndices (int first) noexcept { return _mm_setr_epi32 (first, first + 1, first + 2, first + 3); }
+
+        // For the oversampling loop, which keeps a stereo pair (or two) in one vector.
+        static F set4 (float a, float b, float c, float d) noexcept { return _mm_setr_ps (a, b, c, d); }
+        static F less (F a, F b) noexcept { return _mm_cmplt_ps (a, b); }
+        static F greater (F a, F b) noexcept { return _mm_cmpgt_ps (a, b); }
+        static F clearSign (F a) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), a); }
+        static F lowPairTwice (F a) noexcept { return _mm_movelh_ps (a, a); }                                           // a0 a1 a0 a1
+        static F highPairTwice (F a) noexcept { return _mm_movehl_ps (a, a); }                                          // a2 a3 a2 a3
+        static F lowPairs (F a, F b) noexcept { return _mm_movelh_ps (a, b); }                                          // a0 a1 b0 b1
+        static F lowOfFirstHighOfSecond (F a, F b) noexcept { return _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 2, 1, 0)); } // a0 a1 b2 b3
+        static float firstLane (F a) noexcept { return _mm_cvtss_f32 (a); }
+        static float secondLane (F a) noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (a, a, _MM_SHUFFLE (1, 1, 1, 1))); }
 
         static F gather (const float* base, I indices) noexcept
         {

@@ -8,8 +8,14 @@
 #include "engine/simd/JitteredReadKernel.h"
 #include "engine/simd/LanesAvx2.h"
 #include "engine/simd/LanesSse2.h"
-#include "engine/simd/OversamplerKernel.h"
 #include "engine/simd/TanhKernel.h"
+
+namespace
+{
+    using QuadLanes = Sse2Lanes;
+}
+
+#include "engine/simd/OversamplerKernel.h"
 
 namespace
 {

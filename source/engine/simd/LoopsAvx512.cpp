@@ -6,10 +6,17 @@
 #include "engine/simd/InstructionSets.h"
 
 #if VRAK_HAS_AVX512
-#include "engine/simd/OversamplerKernel.h"
 #include "engine/simd/LanesAvx2.h"
 #include "engine/simd/LanesAvx512.h"
+#include "engine/simd/LanesSse2.h"
 #include "engine/simd/TanhKernel.h"
+
+namespace
+{
+    using QuadLanes = Sse2Lanes;
+}
+
+#include "engine/simd/OversamplerKernel.h"
 
 namespace
 {

@@ -5,8 +5,14 @@
 #if VRAK_HAS_SSE2
 #include "engine/simd/JitteredReadKernel.h"
 #include "engine/simd/LanesSse2.h"
-#include "engine/simd/OversamplerKernel.h"
 #include "engine/simd/TanhKernel.h"
+
+namespace
+{
+    using QuadLanes = Sse2Lanes;
+}
+
+#include "engine/simd/OversamplerKernel.h"
 
 namespace
 {
@@ -26,11 +32,6 @@ namespace
 void vectorTanhSse2 (float* samples, size_t numSamples) noexcept
 {
     TanhKernel<Sse2Lanes>::block (samples, numSamples);
-}
-
-bool oversamplingLoopsFit (const StereoOversamplerState& state) noexcept
-{
-    return fitsFixedChains (state);
 }
 
 void runOversampledCurveSse2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,

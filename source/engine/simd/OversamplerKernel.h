@@ -2,18 +2,17 @@
 
 // The stereo oversampling loop: for every host sample, the way up through all 2x stages, the curve
 // on the oversampled samples, and the way down, with every filter state held in a register for the
-// whole block. Included by the translation units that compile it for each instruction set, with a
-// curve policy for that set; everything here has internal linkage.
+// whole block. Included by the translation units that compile it for each instruction set, after
+// they name their four-lane policy `QuadLanes` (LanesSse2.h, or LanesPortable.h where there is no
+// SSE2) and with a curve policy for that set; everything here has internal linkage.
 //
 // Each all-pass section is the framework's (Oversampling2TimesPolyphaseIIR):
 //     output = alpha * input + state;  state = input - alpha * output
 // in four lanes at once: left and right of the direct path, left and right of the delayed path.
 // The products are rounded before they are added (no fused multiply-add), as in the framework.
 
-#include "engine/simd/InstructionSets.h"
 #include "engine/blocks/StereoOversamplerState.h"
-
-#include <emmintrin.h>
+#include "engine/simd/InstructionSets.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -21,6 +20,9 @@
 
 namespace
 {
+    using Q = QuadLanes;
+    using Quad = Q::F;
+
     // Calls step (std::integral_constant<size_t, k>) for k = 0 .. count - 1, written out, so that
     // arrays indexed by k can live in registers.
     template <typename Step, size_t... k>
@@ -36,9 +38,9 @@ namespace
     }
 
     // Lanes 0-1 from a, lanes 2-3 from b.
-    VRAK_ALWAYS_INLINE __m128 lowLanesOfFirstHighLanesOfSecond (__m128 a, __m128 b) noexcept
+    VRAK_ALWAYS_INLINE Quad lowLanesOfFirstHighLanesOfSecond (Quad a, Quad b) noexcept
     {
-        return _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 2, 1, 0));
+        return Q::lowOfFirstHighOfSecond (a, b);
     }
 
     // A chain with its section counts known when compiling, written out section by section so
@@ -58,7 +60,7 @@ namespace
         explicit Chain (StereoOversamplerState::Chain& c) noexcept : stored (c) { load (Sections()); }
         ~Chain() { store (Sections()); }
 
-        VRAK_ALWAYS_INLINE __m128 run (__m128 x) noexcept
+        VRAK_ALWAYS_INLINE Quad run (Quad x) noexcept
         {
             runSections (x, Sections());
             return x;
@@ -68,26 +70,26 @@ namespace
         template <size_t... s>
         void load (std::index_sequence<s...>) noexcept
         {
-            ((alphas[s] = _mm_load_ps (stored.alphas[s]), states[s] = _mm_load_ps (stored.states[s])), ...);
+            ((alphas[s] = Q::load (stored.alphas[s]), states[s] = Q::load (stored.states[s])), ...);
         }
 
         template <size_t... s>
         void store (std::index_sequence<s...>) noexcept
         {
-            (_mm_store_ps (stored.states[s], states[s]), ...);
+            (Q::store (stored.states[s], states[s]), ...);
         }
 
         template <size_t... s>
-        VRAK_ALWAYS_INLINE void runSections (__m128& x, std::index_sequence<s...>) noexcept
+        VRAK_ALWAYS_INLINE void runSections (Quad& x, std::index_sequence<s...>) noexcept
         {
             (section<s> (x), ...);
         }
 
         template <size_t s>
-        VRAK_ALWAYS_INLINE void section (__m128& x) noexcept
+        VRAK_ALWAYS_INLINE void section (Quad& x) noexcept
         {
-            const auto output = _mm_add_ps (_mm_mul_ps (alphas[s], x), states[s]);
-            const auto state = _mm_sub_ps (x, _mm_mul_ps (alphas[s], output));
+            const auto output = Q::add (Q::mul (alphas[s], x), states[s]);
+            const auto state = Q::sub (x, Q::mul (alphas[s], output));
 
             if constexpr (s < (size_t) numDelayed)
             {
@@ -102,7 +104,7 @@ namespace
         }
 
         StereoOversamplerState::Chain& stored;
-        __m128 alphas[(size_t) numDirect], states[(size_t) numDirect];
+        Quad alphas[(size_t) numDirect], states[(size_t) numDirect];
     };
 
     // The framework's design for stage n of the cascade at maximum quality gives these counts.
@@ -124,12 +126,12 @@ namespace
     struct DownDelay
     {
         explicit DownDelay (float (&d)[2]) noexcept : stored (d),
-                                                      previous (_mm_setr_ps (0, 0, d[0], d[1])) {}
+                                                      previous (Q::set4 (0, 0, d[0], d[1])) {}
 
         ~DownDelay()
         {
-            alignas (16) float lanes[4];
-            _mm_store_ps (lanes, previous);
+            float lanes[4];
+            Q::store (lanes, previous);
             stored[0] = lanes[2];
             stored[1] = lanes[3];
         }
@@ -137,24 +139,24 @@ namespace
         // Even samples (lanes 0-1) feed the direct path, odd ones (lanes 2-3) the delayed path.
         // Returns (delay + direct output) * 0.5 in lanes 0-1.
         template <typename C>
-        VRAK_ALWAYS_INLINE __m128 step (C& chain, __m128 x) noexcept
+        VRAK_ALWAYS_INLINE Quad step (C& chain, Quad x) noexcept
         {
             const auto y = chain.run (x);
-            const auto out = _mm_mul_ps (_mm_add_ps (_mm_movehl_ps (previous, previous), y), _mm_set1_ps (0.5f));
+            const auto out = Q::mul (Q::add (Q::highPairTwice (previous), y), Q::set (0.5f));
             previous = y;
             return out;
         }
 
         float (&stored)[2];
-        __m128 previous;
+        Quad previous;
     };
 
     // One sample of both channels in each pair of lanes: [L, R, L, R] from lanes 0-1 or 2-3.
-    VRAK_ALWAYS_INLINE __m128 firstPair (__m128 x) noexcept { return _mm_movelh_ps (x, x); }
-    VRAK_ALWAYS_INLINE __m128 secondPair (__m128 x) noexcept { return _mm_movehl_ps (x, x); }
+    VRAK_ALWAYS_INLINE Quad firstPair (Quad x) noexcept { return Q::lowPairTwice (x); }
+    VRAK_ALWAYS_INLINE Quad secondPair (Quad x) noexcept { return Q::highPairTwice (x); }
 
     // Two results in lanes 0-1 side by side.
-    VRAK_ALWAYS_INLINE __m128 join (__m128 a, __m128 b) noexcept { return _mm_movelh_ps (a, b); }
+    VRAK_ALWAYS_INLINE Quad join (Quad a, Quad b) noexcept { return Q::lowPairs (a, b); }
 
     // The integer-latency option's Thiran delay, as the framework's DelayLine computes it when fed
     // one sample and read once: output = previous input + alpha * (input - previous output).
@@ -162,32 +164,32 @@ namespace
     {
         explicit FractionalDelay (StereoOversamplerState& s) noexcept
             : state (s),
-              alpha (_mm_set1_ps (s.delayAlpha)),
-              input (_mm_setr_ps (s.delayInput[0], s.delayInput[1], 0, 0)),
-              output (_mm_setr_ps (s.delayOutput[0], s.delayOutput[1], 0, 0))
+              alpha (Q::set (s.delayAlpha)),
+              input (Q::set4 (s.delayInput[0], s.delayInput[1], 0, 0)),
+              output (Q::set4 (s.delayOutput[0], s.delayOutput[1], 0, 0))
         {
         }
 
         ~FractionalDelay()
         {
-            alignas (16) float lanes[2][4];
-            _mm_store_ps (lanes[0], input);
-            _mm_store_ps (lanes[1], output);
+            float lanes[2][4];
+            Q::store (lanes[0], input);
+            Q::store (lanes[1], output);
             state.delayInput[0] = lanes[0][0];
             state.delayInput[1] = lanes[0][1];
             state.delayOutput[0] = lanes[1][0];
             state.delayOutput[1] = lanes[1][1];
         }
 
-        VRAK_ALWAYS_INLINE __m128 step (__m128 x) noexcept
+        VRAK_ALWAYS_INLINE Quad step (Quad x) noexcept
         {
-            output = _mm_add_ps (input, _mm_mul_ps (alpha, _mm_sub_ps (x, output)));
+            output = Q::add (input, Q::mul (alpha, Q::sub (x, output)));
             input = x;
             return output;
         }
 
         StereoOversamplerState& state;
-        __m128 alpha, input, output;
+        Quad alpha, input, output;
     };
 
     // Stands in for a part a configuration lacks: takes the same constructor argument and holds
@@ -198,11 +200,11 @@ namespace
         explicit Absent (T&) noexcept
         {}
 
-        VRAK_ALWAYS_INLINE __m128 run (__m128 x) noexcept { return x; }
-        VRAK_ALWAYS_INLINE __m128 step (__m128 x) noexcept { return x; }
+        VRAK_ALWAYS_INLINE Quad run (Quad x) noexcept { return x; }
+        VRAK_ALWAYS_INLINE Quad step (Quad x) noexcept { return x; }
 
         template <typename C>
-        VRAK_ALWAYS_INLINE __m128 step (C&, __m128 x) noexcept
+        VRAK_ALWAYS_INLINE Quad step (C&, Quad x) noexcept
         {
             return x;
         }
@@ -217,8 +219,8 @@ namespace
     {
         explicit FirstOrderEdge (float coefficient, float* statesToUse) noexcept
             : stored (statesToUse),
-              g (_mm_set1_ps (coefficient)),
-              state (statesToUse != nullptr ? _mm_setr_ps (statesToUse[0], statesToUse[1], statesToUse[0], statesToUse[1]) : _mm_setzero_ps())
+              g (Q::set (coefficient)),
+              state (statesToUse != nullptr ? Q::set4 (statesToUse[0], statesToUse[1], statesToUse[0], statesToUse[1]) : Q::set (0.0f))
         {
         }
 
@@ -228,23 +230,23 @@ namespace
             if (stored == nullptr)
                 return;
 
-            alignas (16) float lanes[4];
-            _mm_store_ps (lanes, state);
+            float lanes[4];
+            Q::store (lanes, state);
             stored[0] = lanes[0];
             stored[1] = lanes[1];
         }
 
         template <bool isLowpass>
-        VRAK_ALWAYS_INLINE __m128 step (__m128 x) noexcept
+        VRAK_ALWAYS_INLINE Quad step (Quad x) noexcept
         {
-            const auto v = _mm_mul_ps (g, _mm_sub_ps (x, state));
-            const auto y = _mm_add_ps (v, state);
-            state = _mm_add_ps (y, v);
-            return isLowpass ? y : _mm_sub_ps (x, y);
+            const auto v = Q::mul (g, Q::sub (x, state));
+            const auto y = Q::add (v, state);
+            state = Q::add (y, v);
+            return isLowpass ? y : Q::sub (x, y);
         }
 
         float* stored;
-        __m128 g, state;
+        Quad g, state;
     };
 
     // Up, curve, down for every sample of the block, 2^numStages times oversampled. The curve
@@ -264,7 +266,7 @@ namespace
     {
         // Before the way up: the input gain, then the high-pass (in all four lanes, on two copies of
         // each channel); after the way down: the low-pass, then the output gain.
-        const auto inputGain = _mm_set1_ps (edges.inputGain), outputGain = _mm_set1_ps (edges.outputGain);
+        const auto inputGain = Q::set (edges.inputGain), outputGain = Q::set (edges.outputGain);
         const bool withPreHighpass = edges.preHighpassStates != nullptr, withPostLowpass = edges.postLowpassStates != nullptr;
         FirstOrderEdge preHighpass (edges.preHighpassG, edges.preHighpassStates);
         FirstOrderEdge postLowpass (edges.postLowpassG, edges.postLowpassStates);
@@ -284,10 +286,10 @@ namespace
 
         // The values each stage's way down takes in the next pass.
         constexpr size_t numVectors = (size_t) 1 << (numStages - 1); // oversampled, per host sample
-        __m128 curved[numVectors] {};
-        __m128 toStage0[1] {}, toStage1[2] {}, toStage2[4] {};
-        __m128 waiting[numVectors] {}; // the curve's values of the pass before
-        __m128 stash[numVectors] {};   // a curve that takes two samples at once: the first one
+        Quad curved[numVectors] {};
+        Quad toStage0[1] {}, toStage1[2] {}, toStage2[4] {};
+        Quad waiting[numVectors] {}; // the curve's values of the pass before
+        Quad stash[numVectors] {};   // a curve that takes two samples at once: the first one
         bool stashPending = false;
 
         // Whether stage k's way down has a sample in this pass: it lags the way up by
@@ -301,8 +303,8 @@ namespace
         // last stage's way down what it takes in the next pass: the curve's values of the pass
         // before. A curve that shapes two samples at once keeps the first of each pair until the
         // second has come (or the block has ended), and hands over the first at once.
-        const auto handOver = [&] (bool upRuns, size_t pass, __m128* toLast) VRAK_LAMBDA_ALWAYS_INLINE {
-            const auto copy = [&] (__m128* to, const __m128* from) VRAK_LAMBDA_ALWAYS_INLINE {
+        const auto handOver = [&] (bool upRuns, size_t pass, Quad* toLast) VRAK_LAMBDA_ALWAYS_INLINE {
+            const auto copy = [&] (Quad* to, const Quad* from) VRAK_LAMBDA_ALWAYS_INLINE {
                 unrolled<numVectors> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE { to[k] = from[k]; });
             };
 
@@ -354,7 +356,7 @@ namespace
             const bool down0Runs = ! checked || downRuns (0, pass);
 
             // Stage 0 down: one host sample out.
-            __m128 y {};
+            Quad y {};
 
             if (down0Runs)
             {
@@ -366,15 +368,15 @@ namespace
                 if (withPostLowpass)
                     y = postLowpass.step<true> (y);
 
-                y = _mm_mul_ps (y, outputGain);
+                y = Q::mul (y, outputGain);
             }
 
             // Stage 0 up: one host sample in, two at twice the rate (lanes 0-1, then 2-3).
-            __m128 a {};
+            Quad a {};
 
             if (upRuns)
             {
-                auto x = _mm_mul_ps (_mm_setr_ps (left[pass], right[pass], left[pass], right[pass]), inputGain);
+                auto x = Q::mul (Q::set4 (left[pass], right[pass], left[pass], right[pass]), inputGain);
 
                 if (withPreHighpass)
                     x = preHighpass.step<false> (x);
@@ -393,7 +395,7 @@ namespace
                 // the two from stage 0 up into two; the steps of both directions alternate, so
                 // that the processor overlaps them.
                 const bool down1Runs = ! checked || downRuns (1, pass);
-                __m128 b[2] {}, d[2] {};
+                Quad b[2] {}, d[2] {};
 
                 unrolled<2> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE {
                     if (down1Runs)
@@ -417,7 +419,7 @@ namespace
                     // Stage 2 likewise: four samples at four times the rate down into two for
                     // stage 1, and four up into eight.
                     const bool down2Runs = ! checked || downRuns (2, pass);
-                    __m128 c[4] {};
+                    Quad c[4] {};
 
                     unrolled<4> ([&] (auto k) VRAK_LAMBDA_ALWAYS_INLINE {
                         if (down2Runs)
@@ -440,8 +442,8 @@ namespace
             if (down0Runs)
             {
                 const auto i = pass - (size_t) numStages - 1;
-                _mm_store_ss (left + i, y);
-                _mm_store_ss (right + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+                left[i] = Q::firstLane (y);
+                right[i] = Q::secondLane (y);
             }
         };
 
@@ -483,32 +485,31 @@ namespace
     // The curves on four lanes, as the scalar functions compute them.
     struct Curves4
     {
-        VRAK_ALWAYS_INLINE static __m128 scale (__m128 x) noexcept { return _mm_mul_ps (x, _mm_set1_ps (0.7f)); }
+        VRAK_ALWAYS_INLINE static Quad scale (Quad x) noexcept { return Q::mul (x, Q::set (0.7f)); }
 
         // |x| by clearing the sign bit.
-        VRAK_ALWAYS_INLINE static __m128 abs (__m128 x) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), x); }
+        VRAK_ALWAYS_INLINE static Quad abs (Quad x) noexcept { return Q::clearSign (x); }
 
         // (((a + 378) a + 17325) a + 135135) x / (((28 a + 3150) a + 62370) a + 135135), a = x^2
-        VRAK_ALWAYS_INLINE static __m128 approxTanh (__m128 x) noexcept
+        VRAK_ALWAYS_INLINE static Quad approxTanh (Quad x) noexcept
         {
-            const auto a = _mm_mul_ps (x, x);
-            auto numerator = _mm_add_ps (a, _mm_set1_ps (378.0f));
-            numerator = _mm_add_ps (_mm_mul_ps (numerator, a), _mm_set1_ps (17325.0f));
-            numerator = _mm_add_ps (_mm_mul_ps (numerator, a), _mm_set1_ps (135135.0f));
-            numerator = _mm_mul_ps (numerator, x);
-            auto denominator = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (28.0f), a), _mm_set1_ps (3150.0f));
-            denominator = _mm_add_ps (_mm_mul_ps (denominator, a), _mm_set1_ps (62370.0f));
-            denominator = _mm_add_ps (_mm_mul_ps (denominator, a), _mm_set1_ps (135135.0f));
-            return _mm_div_ps (numerator, denominator);
+            const auto a = Q::mul (x, x);
+            auto numerator = Q::add (a, Q::set (378.0f));
+            numerator = Q::add (Q::mul (numerator, a), Q::set (17325.0f));
+            numerator = Q::add (Q::mul (numerator, a), Q::set (135135.0f));
+            numerator = Q::mul (numerator, x);
+            auto denominator = Q::add (Q::mul (Q::set (28.0f), a), Q::set (3150.0f));
+            denominator = Q::add (Q::mul (denominator, a), Q::set (62370.0f));
+            denominator = Q::add (Q::mul (denominator, a), Q::set (135135.0f));
+            return Q::div (numerator, denominator);
         }
 
         // -1 below -1, 1 above 1, x otherwise (NaN too: both comparisons are false).
-        VRAK_ALWAYS_INLINE static __m128 hardClip (__m128 x) noexcept
+        VRAK_ALWAYS_INLINE static Quad hardClip (Quad x) noexcept
         {
-            const auto one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f);
-            const auto below = _mm_cmplt_ps (x, minusOne), above = _mm_cmpgt_ps (x, one);
-            x = _mm_or_ps (_mm_and_ps (below, minusOne), _mm_andnot_ps (below, x));
-            return _mm_or_ps (_mm_and_ps (above, one), _mm_andnot_ps (above, x));
+            const auto one = Q::set (1.0f), minusOne = Q::set (-1.0f);
+            const auto below = Q::less (x, minusOne), above = Q::greater (x, one);
+            return Q::select (above, one, Q::select (below, minusOne, x));
         }
     };
 
@@ -517,7 +518,7 @@ namespace
         static constexpr bool pairsSamples = false;
 
         template <size_t count>
-        VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
+        VRAK_ALWAYS_INLINE static void apply (Quad* v) noexcept
         {
             for (size_t k = 0; k < count; ++k)
                 v[k] = Curves4::scale (Curves4::abs (v[k]));
@@ -529,7 +530,7 @@ namespace
         static constexpr bool pairsSamples = false;
 
         template <size_t count>
-        VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
+        VRAK_ALWAYS_INLINE static void apply (Quad* v) noexcept
         {
             for (size_t k = 0; k < count; ++k)
                 v[k] = Curves4::scale (Curves4::hardClip (Curves4::approxTanh (v[k])));

@@ -1,0 +1,56 @@
+// Every loop in plain C++, four lanes at a time over PortableLanes: the same kernels, and the same
+// results, as the SSE2 loops. They run where the processor has no SSE2; the tests run them
+// everywhere beside the others.
+#include "engine/simd/InstructionSets.h"
+#include "engine/simd/JitteredReadKernel.h"
+#include "engine/simd/LanesPortable.h"
+#include "engine/simd/TanhKernel.h"
+
+namespace
+{
+    using QuadLanes = PortableLanes;
+}
+
+#include "engine/simd/OversamplerKernel.h"
+
+namespace
+{
+    struct TanhCurvePortable
+    {
+        static constexpr bool pairsSamples = false;
+
+        template <size_t count>
+        static void apply (Quad* v) noexcept
+        {
+            for (size_t k = 0; k < count; ++k)
+                v[k] = Curves4::scale (TanhKernel<PortableLanes>::tanh (v[k]));
+        }
+    };
+}
+
+bool oversamplingLoopsFit (const StereoOversamplerState& state) noexcept
+{
+    return fitsFixedChains (state);
+}
+
+void vectorTanhPortable (float* samples, size_t numSamples) noexcept
+{
+    TanhKernel<PortableLanes>::block (samples, numSamples);
+}
+
+void runOversampledCurvePortable (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                                  OversampledCurve curve, const OversamplerEdges& edges) noexcept
+{
+    switch (curve)
+    {
+        case OversampledCurve::tanh: return runOversampledCurve<TanhCurvePortable> (state, left, right, numSamples, edges);
+        case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
+        case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+    }
+}
+
+void jitteredReadsPortable (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out,
+                            size_t numSamples) noexcept
+{
+    JitteredReadKernel<PortableLanes>::block ({ ring, mask, time }, delays, out, numSamples);
+}
