@@ -1,28 +1,11 @@
 #include "engine/BiteStage.h"
 
-#include "engine/simd/InstructionSets.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
 namespace
 {
-    // The delay line's reads for delays[i] at sample time + i, as the framework's would give them.
-    void jitteredReads (const float* ring, juce::uint32 mask, juce::uint32 time, const float* delays, float* out, size_t numSamples) noexcept
-    {
-#if VRAK_HAS_AVX2
-        if (processorHasAvx2())
-            return jitteredReadsAvx2 (ring, mask, time, delays, out, numSamples);
-#endif
-
-#if VRAK_HAS_SSE2
-        jitteredReadsSse2 (ring, mask, time, delays, out, numSamples);
-#else
-        jitteredReadsPortable (ring, mask, time, delays, out, numSamples);
-#endif
-    }
-
     // juce::Random's generator: the 48-bit linear congruential step x -> 0x5deece66d x + 11, and
     // its nextFloat (the top 32 of the 48 bits over 2^32, kept below 1).
     constexpr juce::uint64 randomMask = 0xffffffffffffULL;
@@ -70,22 +53,13 @@ void BiteStage::prepare (const juce::dsp::ProcessSpec& spec)
         jassert (design->getFilterOrder() == 2);
         std::copy_n (design->getRawCoefficients(), highpassCoefficients.size(), highpassCoefficients.begin());
 
-        // The longest delay a draw can ask for, plus the interpolation's taps and a margin; and
-        // the shortest whole part of a delay, which is how many samples can be read before one
-        // of them is written (less a margin).
-        reach = (int) std::ceil (baseDelay + jitterDepth) + 8;
-        readsAhead = (int) std::floor (baseDelay - jitterDepth) - 2;
-        readsFit = readsAhead >= 1;
-        ring.setSize (2, (int) juce::nextPowerOfTwo (reach + 1));
-        ringMask = (juce::uint32) ring.getNumSamples() - 1;
+        delayLine.prepare (baseDelay - jitterDepth, baseDelay + jitterDepth);
     }
 
     mixer.prepare (spec);
     wetRamp.prepare (spec.sampleRate);
-    ring.clear();
-    ringTime = 0;
+    delayLine.reset();
     std::fill (&highpassStates[0][0], &highpassStates[0][0] + 4, 0.0f);
-    silentRun = 0;
 }
 
 void BiteStage::reset()
@@ -93,10 +67,8 @@ void BiteStage::reset()
     // The generator keeps its sequence.
     mixer.reset();
     wetRamp.reset();
-    ring.clear();
-    ringTime = 0;
+    delayLine.reset();
     std::fill (&highpassStates[0][0], &highpassStates[0][0] + 4, 0.0f);
-    silentRun = 0;
 }
 
 void BiteStage::setWetMixProportion (float share)
@@ -132,48 +104,19 @@ void BiteStage::skipSamples (juce::int64 numSamples) noexcept
 bool BiteStage::isAtRest() const noexcept
 {
     const auto highpassesAtRest = wetPathSkipped || std::all_of (&highpassStates[0][0], &highpassStates[0][0] + 4, [] (float s) { return s == 0.0f; });
-    return readsFit && silentRun >= reach && highpassesAtRest && hasSteadySettings();
-}
-
-void BiteStage::writeToRing (const float* left, const float* right, size_t numSamples) noexcept
-{
-    const auto size = (size_t) ring.getNumSamples();
-
-    // Only the newest `size` samples can stay in the ring.
-    const auto fresh = std::min (numSamples, size);
-    const auto skipped = numSamples - fresh;
-    const auto start = (size_t) ((ringTime + (juce::uint32) skipped) & ringMask);
-    const auto beforeWrap = std::min (fresh, size - start);
-
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const auto* source = (ch == 0 ? left : right) + skipped;
-        auto* destination = ring.getWritePointer (ch);
-        std::copy_n (source, beforeWrap, destination + start);
-        std::copy_n (source + beforeWrap, fresh - beforeWrap, destination);
-    }
-
-    ringTime += (juce::uint32) numSamples;
-
-    // The silent run: counted back from the newest sample.
-    size_t silentAtEnd = 0;
-
-    while (silentAtEnd < numSamples && left[numSamples - 1 - silentAtEnd] == 0.0f && right[numSamples - 1 - silentAtEnd] == 0.0f)
-        ++silentAtEnd;
-
-    silentRun = silentAtEnd == numSamples ? silentRun + (juce::int64) numSamples : (juce::int64) silentAtEnd;
+    return delayLine.canRead() && delayLine.holdsSilence() && highpassesAtRest && hasSteadySettings();
 }
 
 void BiteStage::processWet (float* left, float* right, size_t numSamples) noexcept
 {
     // Per sample: two draws (one per channel, both before any read), the reads at the drawn
     // delays, the sample into the delay line, the high-passes. Here a pass at a time: the draws,
-    // then every read (none reaches a sample of the pass, which is at most readsAhead long), then
-    // the pass's input into the ring, then the high-passes.
+    // then every read (none reaches a sample of the pass, which is at most the delay line's
+    // reads-ahead long), then the pass's input into the delay line, then the high-passes.
     const auto* c = highpassCoefficients.data();
 
     auto seed = (juce::uint64) generator.getSeed();
-    const auto passLength = std::min (chunkLength, (size_t) readsAhead);
+    const auto passLength = std::min (chunkLength, delayLine.getReadsAhead());
     float delays[2][chunkLength], reads[2][chunkLength];
 
     for (size_t start = 0; start < numSamples; start += passLength)
@@ -189,9 +132,9 @@ void BiteStage::processWet (float* left, float* right, size_t numSamples) noexce
         }
 
         for (int ch = 0; ch < 2; ++ch)
-            jitteredReads (ring.getReadPointer (ch), ringMask, ringTime, delays[ch], reads[ch], length);
+            delayLine.read (ch, delays[ch], reads[ch], length);
 
-        writeToRing (left + start, right + start, length);
+        delayLine.write (left + start, right + start, length);
 
         auto* outLeft = left + start;
         auto* outRight = right + start;
@@ -217,13 +160,13 @@ void BiteStage::process (const juce::dsp::ProcessContextReplacing<float>& contex
     auto* right = block.getChannelPointer (1);
     const auto numSamples = block.getNumSamples();
 
-    if (wetRamp.isSilent() || ! readsFit)
+    if (wetRamp.isSilent() || ! delayLine.canRead())
     {
         // With a wet share of 0 and no latency the mixer gives back its input exactly (and at a
         // rate too low for the reads the stage passes its input). The input still goes into the
         // delay line, and the generator moves on by the draws left out.
         wetPathSkipped = true;
-        writeToRing (left, right, numSamples);
+        delayLine.write (left, right, numSamples);
         skipSamples ((juce::int64) numSamples);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/JitteredDelay.h"
 #include "engine/blocks/WetShareRamp.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -54,30 +55,22 @@ public:
 
 private:
     void processWet (float* left, float* right, size_t numSamples) noexcept;
-    void writeToRing (const float* left, const float* right, size_t numSamples) noexcept;
 
-    juce::Random generator;
     int sampleRate = 0;
     float baseDelay = 0.0f;
     float jitterDepth = 0.0f;
+
+    // In signal order: the jitter's generator, the delay line, the high-passes (the framework's
+    // second-order high-pass design, b0 b1 b2 a1 a2, and per channel the two states of a
+    // transposed direct form II section), the blend with the input.
+    juce::Random generator;
+    JitteredDelay delayLine;
+    std::array<float, 5> highpassCoefficients {};
+    float highpassStates[2][2] {};
     juce::dsp::DryWetMixer<float> mixer { 0 };
     WetShareRamp wetRamp;
     float wetShare = 1.0f;
     bool wetPathSkipped = false;
-
-    // The delay line: a ring of a power-of-two size, at least as long as any read reaches back,
-    // holding sample t (counted from the first one written) at index t & ringMask, for each
-    // channel; the high-passes' coefficients (the framework's second-order high-pass design,
-    // b0 b1 b2 a1 a2) and states, each the two of a transposed direct form II section; and how
-    // many samples in a row the input has been silent (on both channels) up to the newest one.
-    juce::AudioBuffer<float> ring;
-    juce::uint32 ringMask = 0, ringTime = 0;
-    int reach = 0;      // how far back, in samples, any read can look
-    int readsAhead = 1; // how many samples can be read before one of them must be written
-    std::array<float, 5> highpassCoefficients {};
-    float highpassStates[2][2] {};
-    juce::int64 silentRun = 0;
-    bool readsFit = false; // false at rates so low that a read could reach the sample being written
 
     JUCE_DECLARE_NON_COPYABLE (BiteStage)
 };
