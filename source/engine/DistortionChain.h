@@ -2,10 +2,9 @@
 
 #include "engine/BiteStage.h"
 #include "engine/DriveStep.h"
-#include "engine/blocks/MixerDryLine.h"
 #include "engine/StereoWidener.h"
 #include "engine/WeightStage.h"
-#include "engine/blocks/WetShareRamp.h"
+#include "engine/blocks/LatencyCompensatedMix.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -29,10 +28,10 @@ public:
     void setPreHighpassCutoff (float hz) { drive.setPreHighpassCutoff (hz); }
     void setInputGain (float linearGain) { drive.setInputGain (linearGain); }
     void setCompensationGain (float linearGain) { compensationGain.setGainLinear (linearGain); }
-    void setWetMixProportion (float share);
+    void setWetMixProportion (float share) { mix.setWetMixProportion (share, getLatencyInSamples()); }
 
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
-    bool isDryPathSkipped() const noexcept { return dryPathSkipped; }
+    bool isDryPathSkipped() const noexcept { return mix.isDryPathLeftOut(); }
 
     // True while nothing the chain holds can make it output anything but silence, and silence in
     // leaves it all as it is: every state of every stage zero, no gain or mix moving. Paths that
@@ -58,24 +57,20 @@ public:
     float getPreHighpassCutoff() const noexcept { return drive.getPreHighpassCutoff(); }
     float getInputGain() const noexcept { return drive.getInputGain(); }
     float getCompensationGain() const noexcept { return compensationGain.getGainLinear(); }
-    float getWetMixProportion() const noexcept { return wetShare; }
+    float getWetMixProportion() const noexcept { return mix.getWetMixProportion(); }
     float getLatencyInSamples() const noexcept { return drive.getLatencyInSamples(); }
     const OversamplerBank& getOversamplers() const noexcept { return drive.getOversamplers(); }
 
     static constexpr double rampSeconds = DriveStep::rampSeconds;
-    static constexpr int maximumWetLatency = 10;
 
     // The drive step's curve alone, for the benchmarks.
     void processDriveCurve (const juce::dsp::ProcessContextReplacing<float>& context) { drive.processCurve (context.getOutputBlock()); }
 
 private:
-    // The dry side. While the wet share is exactly 1 the mixer's dry signal is multiplied by 0,
-    // so it is neither delayed nor mixed; the dry line remembers the last inputs instead, enough
-    // to refill the mixer's own line when the share starts to move, so that it then holds what
-    // it would have held anyway.
-    MixerDryLine dryLine;
-    bool dryPathSkipped = false;
-    void resumeDryPath() noexcept;
+    // The dry side and the blend: it takes the dry signal before the wet path runs and mixes
+    // the wet path's output in after it. While the wet share is exactly 1 the dry signal is
+    // multiplied by 0, so it is neither delayed nor mixed, only kept for when the share moves.
+    LatencyCompensatedMix mix { LatencyCompensatedMix::Shortcut::leaveOutDryPathAtFullWet };
 
     // The wet side, in signal order.
     DriveStep drive { shapeTanh };
@@ -85,11 +80,6 @@ private:
     StereoWidener widener;
     bool wetPathSkipped = false;
     void restartWetPath();
-
-    // The blend of both.
-    juce::dsp::DryWetMixer<float> mixer { maximumWetLatency };
-    WetShareRamp wetRamp;
-    float wetShare = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE (DistortionChain)
 };

@@ -3,66 +3,33 @@
 WeightStage::WeightStage()
 {
     compensationGain.setRampDurationSeconds (rampSeconds);
-    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
 }
 
 void WeightStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    dryLine.prepare (spec);
+    mix.prepare (spec);
     drive.prepare (spec);
     compensationGain.prepare (spec);
-    mixer.prepare (spec);
-    wetRamp.prepare (spec.sampleRate);
 }
 
 void WeightStage::reset()
 {
     // The oversamplers are reset by the owning chain, together with the distortion stage's.
-    dryLine.reset();
-    mixerLeftOut = false;
+    mix.reset();
     drive.reset();
     compensationGain.reset();
-    mixer.reset();
-    wetRamp.reset();
 }
 
 bool WeightStage::hasSteadySettings() const noexcept
 {
     // A wet path that is left out starts from rest when it comes back.
-    return ! wetRamp.isMoving() && (wetPathSkipped || (! drive.isInputGainMoving() && ! compensationGain.isSmoothing()));
+    return mix.hasSteadySettings() && (wetPathSkipped || (! drive.isInputGainMoving() && ! compensationGain.isSmoothing()));
 }
 
 bool WeightStage::isAtRest() const noexcept
 {
-    if (! hasSteadySettings())
-        return false;
-
-    if (mixerLeftOut)
-        return dryLine.isAtRest();
-
-    return dryLine.mixerLineIsAtRest (getLatencyInSamples()) && (wetPathSkipped || drive.isAtRest());
-}
-
-void WeightStage::resumeMixer() noexcept
-{
-    if (! mixerLeftOut)
-        return;
-
-    mixerLeftOut = false;
-    dryLine.refill (mixer, getLatencyInSamples());
-}
-
-void WeightStage::setWetMixProportion (float share)
-{
-    wetShare = juce::jlimit (0.0f, 1.0f, share);
-
-    // The mixer's line is refilled while its volumes still stand at a wet share of 0, so that
-    // consuming the refill does not move them.
-    if (wetShare != 0.0f)
-        resumeMixer();
-
-    mixer.setWetMixProportion (wetShare);
-    wetRamp.setTarget (wetShare);
+    // The mixer is only left out while the wet path is.
+    return hasSteadySettings() && mix.isAtRest (getLatencyInSamples()) && (wetPathSkipped || drive.isAtRest());
 }
 
 void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -70,35 +37,16 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
     auto block = context.getOutputBlock();
     const auto latency = getLatencyInSamples();
 
-    if (wetRamp.isSilent() && block.getNumChannels() == 2)
+    if (mix.canLeaveOutWetPath())
     {
-        // The wet path would be multiplied by 0: only the delayed dry signal comes out, and
-        // the mixer would only copy it.
+        // The wet path would be multiplied by 0: only the delayed dry signal comes out.
         wetPathSkipped = true;
-
-        if (! mixerLeftOut)
-        {
-            mixerLeftOut = true;
-            dryLine.settle (latency);
-        }
-
-        dryLine.delay (block, latency);
+        mix.mixDryOnly (block, latency);
         return;
     }
 
-    // 1. The dry signal into the mixer.
-    resumeMixer();
-    dryLine.keep (block);
-    mixer.setWetLatency (latency);
-    mixer.pushDrySamples (block);
-
-    if (wetRamp.isSilent())
-    {
-        wetPathSkipped = true;
-        block.clear();
-        mixer.mixWetSamples (block);
-        return;
-    }
+    // 1. The dry signal into the mix.
+    mix.pushDrySamples (block, latency);
 
     if (wetPathSkipped)
     {
@@ -109,9 +57,7 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
         compensationGain.reset();
     }
 
-    wetRamp.advance ((int) block.getNumSamples());
-
     // 2. The drive step, the compensation gain as its last operation; 3. the blend.
     drive.process (context, &compensationGain);
-    mixer.mixWetSamples (block);
+    mix.mixWetSamples (block);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/DriveStep.h"
-#include "engine/blocks/MixerDryLine.h"
-#include "engine/blocks/WetShareRamp.h"
+#include "engine/blocks/LatencyCompensatedMix.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -27,10 +26,10 @@ public:
     void setPreHighpassCutoff (float hz) { drive.setPreHighpassCutoff (hz); }
     void setInputGain (float linearGain) { drive.setInputGain (linearGain); }
     void setCompensationGain (float linearGain) { compensationGain.setGainLinear (linearGain); }
-    void setWetMixProportion (float share);
+    void setWetMixProportion (float share) { mix.setWetMixProportion (share, getLatencyInSamples()); }
 
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
-    bool isMixerLeftOut() const noexcept { return mixerLeftOut; }
+    bool isMixerLeftOut() const noexcept { return mix.isMixerLeftOut(); }
 
     // True while nothing the stage holds can make it output anything but silence, and silence
     // in leaves it all as it is: every state zero, no gain or mix moving. A path that is left
@@ -46,28 +45,22 @@ public:
     float getPreHighpassCutoff() const noexcept { return drive.getPreHighpassCutoff(); }
     float getInputGain() const noexcept { return drive.getInputGain(); }
     float getCompensationGain() const noexcept { return compensationGain.getGainLinear(); }
-    float getWetMixProportion() const noexcept { return wetShare; }
+    float getWetMixProportion() const noexcept { return mix.getWetMixProportion(); }
     float getLatencyInSamples() const noexcept { return drive.getLatencyInSamples(); }
     const OversamplerBank& getOversamplers() const noexcept { return drive.getOversamplers(); }
 
     static constexpr double rampSeconds = DriveStep::rampSeconds;
-    static constexpr int maximumWetLatency = 10;
 
 private:
-    // The dry side: kept inputs for the mixer's own line while the mixer is left out.
-    MixerDryLine dryLine;
-    bool mixerLeftOut = false;
-    void resumeMixer() noexcept;
+    // The dry side and the blend: it takes the dry signal before the wet path runs and mixes
+    // the wet path's output in after it. While the wet share is exactly 0 the mixer would only
+    // delay the dry signal, and the mix's dry line does that alone.
+    LatencyCompensatedMix mix { LatencyCompensatedMix::Shortcut::leaveOutMixerAtSilentWet };
 
     // The wet side, in signal order.
     DriveStep drive { shapeAbs };
     juce::dsp::Gain<float> compensationGain;
     bool wetPathSkipped = false;
-
-    // The blend of both.
-    juce::dsp::DryWetMixer<float> mixer { maximumWetLatency };
-    WetShareRamp wetRamp;
-    float wetShare = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE (WeightStage)
 };

@@ -42,6 +42,9 @@ public:
     // The mixer's line is built for this latency at most (DryWetMixer's constructor argument).
     static constexpr int maximumLatency = 10;
 
+    // It keeps and delays this many channels at most.
+    static constexpr size_t maximumChannels = 2;
+
     // True while the remembered inputs are all zero: a refill then feeds the mixer only zeros.
     bool keptInputsAreSilent() const noexcept { return silentRun >= tailLength; }
 
@@ -71,6 +74,6 @@ private:
     juce::AudioBuffer<float> discard;
     size_t numChannels = 0;
     size_t maximumBlockSize = 1;
-    float state[2] {};
+    float state[maximumChannels] {};
     juce::int64 silentRun = 0; // inputs in a row, up to the newest, that were zero on every channel
 };

@@ -1,0 +1,214 @@
+#include "engine/blocks/LatencyCompensatedMix.h"
+#include "engine/OversamplerBank.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int maximumBlock = 64;
+
+    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) maximumBlock, 2 };
+
+    using Shortcut = LatencyCompensatedMix::Shortcut;
+
+    struct ShortcutCase
+    {
+        const char* name;
+        Shortcut shortcut;
+    };
+
+    const ShortcutCase shortcutCases[] = {
+        { "dry path left out at full wet", Shortcut::leaveOutDryPathAtFullWet },
+        { "mixer left out at silent wet", Shortcut::leaveOutMixerAtSilentWet },
+    };
+
+    // Whole-number, fractional and largest latencies, and those of every oversampling choice.
+    std::vector<float> latencies()
+    {
+        OversamplerBank bank;
+        std::vector<float> result { 0.0f, 3.7f, 10.0f };
+
+        for (int index = 0; index < OversamplerBank::numConfigurations; ++index)
+            result.push_back (bank.getLatencyInSamples (index));
+
+        return result;
+    }
+
+    void fillNoise (const juce::dsp::AudioBlock<float>& block, juce::Random& random)
+    {
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                block.setSample ((int) ch, (int) i, random.nextFloat() - 0.5f);
+    }
+
+    bool isSilent (const juce::dsp::AudioBlock<const float>& block)
+    {
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                if (block.getSample ((int) ch, (int) i) != 0.0f)
+                    return false;
+
+        return true;
+    }
+
+    // The mix as a stage drives it, with a stand-in wet path that turns the dry input into
+    // `wet` (left out while the mix allows it).
+    void processMix (LatencyCompensatedMix& mix, const juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<const float>& wet, float latency)
+    {
+        if (mix.canLeaveOutWetPath())
+        {
+            mix.mixDryOnly (block, latency);
+            return;
+        }
+
+        mix.pushDrySamples (block, latency);
+        block.copyFrom (wet);
+        mix.mixWetSamples (block);
+    }
+}
+
+// The mix with its shortcuts beside a framework mixer that computes every path, through a wet
+// share that leaves both ends and comes back to them (so that each left-out part is refilled and
+// then left out again), in blocks of several lengths, some shorter than the mixer's dry delay.
+// Every output sample must be the same float, and each shortcut must have been taken.
+TEST (LatencyCompensatedMix, MatchesAFrameworkMixerBitForBit)
+{
+    struct Step
+    {
+        int block;
+        float share;
+    };
+
+    // The blocks average 27 samples: 150 of them outlast the 0.05 s ramp.
+    const Step steps[] = { { 10, 0.4f }, { 160, 1.0f }, { 310, 0.0f }, { 460, 0.7f }, { 610, 0.0f }, { 760, 1.0f }, { 910, 0.0f } };
+    const int blockSizes[] = { 64, 5, 33, 1, 17, 64, 2 };
+
+    for (const auto& shortcutCase : shortcutCases)
+    {
+        for (const auto latency : latencies())
+        {
+            SCOPED_TRACE (juce::String (shortcutCase.name) + ", latency " + juce::String (latency));
+
+            LatencyCompensatedMix mix { shortcutCase.shortcut };
+            juce::dsp::DryWetMixer<float> reference { LatencyCompensatedMix::maximumWetLatency };
+            mix.prepare (spec);
+            reference.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+            reference.prepare (spec);
+
+            juce::Random random (17);
+            juce::AudioBuffer<float> a (2, maximumBlock), b (2, maximumBlock), wetBuffer (2, maximumBlock);
+            int mismatches = 0, compared = 0, wetLeftOut = 0, partLeftOut = 0;
+
+            for (int block = 0; block < 1060; ++block)
+            {
+                for (const auto& step : steps)
+                {
+                    if (step.block == block)
+                    {
+                        mix.setWetMixProportion (step.share, latency);
+                        reference.setWetMixProportion (step.share);
+                    }
+                }
+
+                const auto n = (size_t) blockSizes[block % (int) std::size (blockSizes)];
+                auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, n);
+                auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, n);
+                auto wet = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, n);
+                fillNoise (blockA, random);
+                fillNoise (wet, random);
+                blockB.copyFrom (blockA);
+
+                wetLeftOut += mix.canLeaveOutWetPath() ? 1 : 0;
+                processMix (mix, blockA, wet, latency);
+                partLeftOut += mix.isDryPathLeftOut() || mix.isMixerLeftOut() ? 1 : 0;
+
+                reference.setWetLatency (latency);
+                reference.pushDrySamples (blockB);
+                blockB.copyFrom (wet);
+                reference.mixWetSamples (blockB);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < (int) n; ++i, ++compared)
+                        mismatches += a.getSample (ch, i) != b.getSample (ch, i) ? 1 : 0;
+            }
+
+            EXPECT_EQ (mismatches, 0) << "of " << compared << " samples";
+            EXPECT_GT (wetLeftOut, 0);
+            EXPECT_GT (partLeftOut, 0);
+            EXPECT_EQ (mix.getWetMixProportion(), 0.0f);
+        }
+    }
+}
+
+// A mix that says it is at rest must give nothing but zeros on silence from then on, and it must
+// come to rest: after noise and then silence, at each end of the share (where a part is left out)
+// and in between (where the mixer's own line rings on in its all-pass). Sound, or a share on its
+// way to a new value, is never at rest.
+TEST (LatencyCompensatedMix, AtRestOnlyWhileItGivesZeros)
+{
+    const auto latency = OversamplerBank().getLatencyInSamples (1);
+    ASSERT_NE (latency, std::floor (latency)) << "a fractional latency makes the all-pass ring";
+
+    for (const auto& shortcutCase : shortcutCases)
+    {
+        for (const float share : { 1.0f, 0.4f, 0.0f })
+        {
+            SCOPED_TRACE (juce::String (shortcutCase.name) + ", share " + juce::String (share));
+            juce::ScopedNoDenormals noDenormals;
+
+            LatencyCompensatedMix mix { shortcutCase.shortcut };
+            mix.prepare (spec);
+            mix.setWetMixProportion (share, latency);
+            EXPECT_EQ (mix.hasSteadySettings(), share == 1.0f) << "the share starts at 1";
+            EXPECT_EQ (mix.isAtRest (latency), share == 1.0f);
+            mix.reset();
+            ASSERT_TRUE (mix.isAtRest (latency)) << "a reset mix holds zeros";
+
+            juce::Random random (5);
+            juce::AudioBuffer<float> buffer (2, maximumBlock), silence (2, maximumBlock);
+            silence.clear();
+            const auto whole = juce::dsp::AudioBlock<float> (buffer);
+
+            for (int block = 0; block < 8; ++block)
+            {
+                fillNoise (whole, random);
+                processMix (mix, whole, juce::dsp::AudioBlock<float> (silence), latency);
+                EXPECT_FALSE (mix.isAtRest (latency));
+            }
+
+            const int blockSizes[] = { 1, 7, 64, 3, 40 };
+            bool cameToRest = false;
+            int soundWhileAtRest = 0;
+
+            for (int block = 0, done = 0; done < (int) rate; ++block)
+            {
+                const auto n = (size_t) blockSizes[block % (int) std::size (blockSizes)];
+                const bool atRest = mix.isAtRest (latency);
+                whole.clear(); // not the buffer's clear, which skips a buffer it thinks is still clear
+                processMix (mix, whole.getSubBlock (0, n), juce::dsp::AudioBlock<float> (silence).getSubBlock (0, n), latency);
+                done += (int) n;
+
+                if (atRest)
+                {
+                    cameToRest = true;
+                    soundWhileAtRest += isSilent (whole.getSubBlock (0, n)) ? 0 : 1;
+                }
+                else
+                {
+                    EXPECT_FALSE (cameToRest) << "left its rest on silence";
+                }
+            }
+
+            EXPECT_TRUE (cameToRest);
+            EXPECT_EQ (soundWhileAtRest, 0);
+
+            mix.setWetMixProportion (share == 0.4f ? 0.6f : 0.4f, latency);
+            EXPECT_FALSE (mix.hasSteadySettings());
+            EXPECT_FALSE (mix.isAtRest (latency));
+        }
+    }
+}
