@@ -32,7 +32,7 @@ namespace
         return output;
     }
 
-    constexpr size_t chunkLength = 128; // samples per pass of the own loop
+    constexpr size_t chunkLength = 128; // samples per pass of the wet loop
 }
 
 BiteStage::BiteStage()
