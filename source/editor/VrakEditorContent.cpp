@@ -22,6 +22,17 @@ VrakEditorContent::VrakEditorContent (VrakProcessor& processorToUse, PresetFolde
         presetNameLabel.setText (processor.getProgramName (0), juce::dontSendNotification);
     };
 
+    // The library calls this only while it exists, and so while this content does.
+    presetLibrary.onSaveFailed = [this] (const juce::String& message) {
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                          .withTitle ("Preset not saved")
+                                          .withMessage (message)
+                                          .withButton ("OK")
+                                          .withAssociatedComponent (this),
+                                      nullptr);
+    };
+
     // Pictures to the look-and-feels; they are decoded at the scale they are first drawn at.
     using Picture = EditorArtwork::Picture;
     multiBandControls.mixKnobLookAndFeel.knobImage = ScaledPicture (Picture::mixKnob);

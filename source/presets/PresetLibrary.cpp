@@ -42,6 +42,38 @@ namespace
 
         return block;
     }
+
+    // Writes the block as the whole content of a new file. The stream is unbuffered so that a
+    // short write (a disk that fills up on the way) shows: the framework's buffered stream
+    // reports no error for one, which would pass a truncated file off as saved. The rest is
+    // tried again, which then gives the system's reason.
+    juce::Result writeWholeFile (const juce::File& file, const juce::MemoryBlock& block)
+    {
+        juce::FileOutputStream out (file, 0);
+
+        if (! out.openedOk())
+            return out.getStatus().failed() ? out.getStatus() : juce::Result::fail ("the file could not be created");
+
+        const auto* data = static_cast<const char*> (block.getData());
+        const auto size = (juce::int64) block.getSize();
+
+        while (out.getPosition() < size)
+        {
+            const auto before = out.getPosition();
+
+            if (out.write (data + before, (size_t) (size - before)))
+                continue;
+
+            if (out.getStatus().failed())
+                return out.getStatus();
+
+            if (out.getPosition() == before)
+                return juce::Result::fail ("the file could not be written");
+        }
+
+        out.flush();
+        return out.getStatus();
+    }
 }
 
 PresetLibrary::PresetLibrary (VrakProcessor& processorToControl, PresetFolders foldersToUse)
@@ -205,29 +237,34 @@ juce::File PresetLibrary::getSuggestedSaveFile() const
     return PresetFileNames::suggestedFileFor (getUserPresetFolder(), processor.getProgramName (0));
 }
 
-bool PresetLibrary::savePreset (const juce::File& target) const
+juce::Result PresetLibrary::savePreset (const juce::File& target) const
 {
     juce::MemoryBlock state;
     processor.getStateInformation (state);
 
-    if (state.isEmpty() || target == juce::File() || target.isDirectory())
-        return false;
+    if (target == juce::File())
+        return juce::Result::fail ("no file was chosen");
+
+    if (target.isDirectory())
+        return juce::Result::fail ("it is a folder");
+
+    if (state.isEmpty())
+        return juce::Result::fail ("the plug-in gave no state to save");
+
+    // Replacing a file by renaming another one over it needs no write access to the file
+    // itself: without this check a file the user made read-only would be replaced.
+    if (target.existsAsFile() && ! target.hasWriteAccess())
+        return juce::Result::fail ("the file is read-only");
 
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
 
-    {
-        juce::FileOutputStream out (temporary.getFile());
+    if (const auto written = writeWholeFile (temporary.getFile(), state); written.failed())
+        return written;
 
-        if (! out.openedOk() || ! out.write (state.getData(), state.getSize()))
-            return false;
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("the file could not be replaced");
 
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return juce::Result::ok();
 }
 
 //==============================================================================
@@ -252,7 +289,15 @@ std::function<void (const juce::File&)> PresetLibrary::makeLoadAnswerHandler()
 std::function<void (const juce::File&)> PresetLibrary::makeSaveAnswerHandler()
 {
     return [library = juce::WeakReference<PresetLibrary> (this)] (const juce::File& chosen) {
-        if (auto* target = library.get(); target != nullptr && chosen != juce::File())
-            target->savePreset (PresetFileNames::withPresetExtensionIfMissing (chosen));
+        auto* target = library.get();
+
+        if (target == nullptr || chosen == juce::File())
+            return;
+
+        const auto file = PresetFileNames::withPresetExtensionIfMissing (chosen);
+        const auto saved = target->savePreset (file);
+
+        if (saved.failed() && target->onSaveFailed != nullptr)
+            target->onSaveFailed ("Could not save " + file.getFullPathName() + ": " + saved.getErrorMessage());
     };
 }

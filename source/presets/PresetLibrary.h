@@ -90,9 +90,15 @@ public:
     juce::File getSuggestedSaveFile() const;
 
     // Writes exactly the processor's current state bytes to the file, through a temporary
-    // sibling so that a failed write leaves an existing file intact. The list and the index
-    // stay as they are. Returns true when the file was written.
-    bool savePreset (const juce::File& target) const;
+    // sibling so that a failed write leaves an existing file intact. An existing file that is
+    // read-only is left alone too. The list and the index stay as they are. The result's error
+    // message is the reason for a failure, fit to follow "Could not save <file>: ".
+    juce::Result savePreset (const juce::File& target) const;
+
+    // Tells the user that a preset was not saved: one line naming the file and the reason. The
+    // editor shows it in a message box; the save answer handler calls it. A failed save is the
+    // one failure the user hears of, because it would otherwise look like success.
+    std::function<void (const juce::String& message)> onSaveFailed;
 
     //==============================================================================
     // Menu and dialog answers arrive later, as messages. These handlers hold the library only
@@ -106,7 +112,8 @@ public:
     std::function<void (const juce::File&)> makeLoadAnswerHandler();
 
     // For the save dialog: takes the state at the moment of the answer and saves it; a name
-    // without any extension gets ".VrakPreset" so that the preset shows up in the list.
+    // without any extension gets ".VrakPreset" so that the preset shows up in the list. A save
+    // that fails is reported through onSaveFailed.
     std::function<void (const juce::File&)> makeSaveAnswerHandler();
 
 private:

@@ -2,7 +2,8 @@
 
 PresetNameHandOver::PresetNameHandOver (juce::Value& shownName)
     : shown (shownName),
-      name (shownName.toString())
+      name (shownName.toString()),
+      lastShown (name)
 {
     shown.addListener (this);
 }
@@ -25,24 +26,24 @@ void PresetNameHandOver::set (const juce::String& newName)
     {
         const std::scoped_lock guard (lock);
         name = newName;
+        ++version;
     }
 
+    // No pending hand-over is cancelled here: one that is waiting may carry a name set on
+    // another thread after this one, and it only ever writes the latest name anyway.
     if (isMessageThread())
-    {
-        cancelPendingUpdate();
-        shown = newName;
-    }
+        showLatest();
     else
-    {
         triggerAsyncUpdate();
-    }
 }
 
 juce::String PresetNameHandOver::get()
 {
     if (isMessageThread())
     {
-        // A name handed over from another thread is newer than what the Value shows.
+        // The Value may hold a direct write whose notification has not arrived yet, and a name
+        // handed over from another thread may still be waiting.
+        takeOverDirectWrite();
         handleUpdateNowIfNeeded();
         return shown.toString();
     }
@@ -51,26 +52,43 @@ juce::String PresetNameHandOver::get()
     return name;
 }
 
-void PresetNameHandOver::handleAsyncUpdate()
+void PresetNameHandOver::showLatest()
 {
-    juce::String latest;
-
     {
         const std::scoped_lock guard (lock);
-        latest = name;
+        lastShown = name;
+        lastShownVersion = version;
     }
 
-    shown = latest;
+    shown = lastShown;
+}
+
+void PresetNameHandOver::takeOverDirectWrite()
+{
+    const auto current = shown.toString();
+
+    // What this object wrote itself (notifications of it arrive later, as messages).
+    if (current == lastShown)
+        return;
+
+    const std::scoped_lock guard (lock);
+
+    // A name set since the Value was last written is newer than the direct write; a hand-over
+    // for it is waiting (a name set on this thread is shown at once) and will replace it.
+    if (version != lastShownVersion)
+        return;
+
+    name = current;
+    lastShown = current;
+    lastShownVersion = ++version;
+}
+
+void PresetNameHandOver::handleAsyncUpdate()
+{
+    showLatest();
 }
 
 void PresetNameHandOver::valueChanged (juce::Value&)
 {
-    // Someone wrote the Value directly on the message thread (or it now refers to another
-    // source). A hand-over still waiting is newer and will overwrite the Value anyway.
-    if (isUpdatePending())
-        return;
-
-    const auto current = shown.toString();
-    const std::scoped_lock guard (lock);
-    name = current;
+    takeOverDirectWrite();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/VrakEngine.h"
+#include "processor/HeldValueAnnouncer.h"
 #include "processor/Parameters.h"
 #include "processor/PresetNameHandOver.h"
 
@@ -88,6 +89,7 @@ public:
 private:
     std::atomic<bool> parametersChanged { true };
     PresetNameHandOver presetNameHandOver { presetName };
+    HeldValueAnnouncer heldValueAnnouncer { *this };
     std::optional<juce::int64> biteSeed;
 
     void restartBiteFromSeed();

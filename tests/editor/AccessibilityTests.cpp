@@ -150,3 +150,38 @@ TEST (Accessibility, ThePresetNameKeepsItsHandlerAndFocusThroughRepaints)
     ASSERT_NE (label.getAccessibilityHandler(), nullptr);
     EXPECT_TRUE (label.getAccessibilityHandler()->hasFocus (false));
 }
+
+// A preset that could not be saved is told in a message box over the editor, one a screen reader
+// reads as an alert: its title and one line naming the file and the reason.
+TEST (Accessibility, AFailedSaveIsToldInAMessageBox)
+{
+    EditorOnDesktop open;
+    const auto target = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("vrak-missing-folder-", "", false)
+                            .getChildFile ("Lost.VrakPreset");
+
+    open.content().presetLibrary.makeSaveAnswerHandler() (target);
+
+    const auto findMessageBox = []() -> juce::AlertWindow* {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                return alert;
+
+        return nullptr;
+    };
+
+    ASSERT_TRUE (editortest::pumpMessagesUntil ([&] { return findMessageBox() != nullptr; }));
+    auto* alert = findMessageBox();
+    EXPECT_TRUE (alert->isShowing());
+    EXPECT_FALSE (target.getParentDirectory().exists());
+
+    // The framework reads the box as its title followed by its message.
+    auto& handler = handlerOf (*alert);
+    const auto read = handler.getDescription();
+    EXPECT_EQ (handler.getRole(), juce::AccessibilityRole::dialogWindow);
+    EXPECT_TRUE (read.startsWith ("Preset not saved. Could not save " + target.getFullPathName() + ": ")) << read;
+    EXPECT_GT (read.length(), read.lastIndexOf (": ") + 2) << "a reason follows";
+
+    alert->exitModalState (0);
+    EXPECT_TRUE (editortest::pumpMessagesUntil ([&] { return findMessageBox() == nullptr; }));
+}

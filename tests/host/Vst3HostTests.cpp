@@ -11,9 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 // Loads the built VST3 through JUCE's VST3 hosting, as a DAW would. VRAK_TEST_VST3, when set,
 // names another copy to load (an installed one); on Windows the framework wants the module file
@@ -411,4 +417,183 @@ TEST (Vst3Host, RendersTheReferenceAsTheProcessorInProcess)
             {
                 EXPECT_NEAR (parameter->getValue(), value, 1.0e-6f) << name;
             }
+}
+
+// A host that talks to the plug-in's edit controller itself: a second controller made by the
+// module's factory and connected to the hosted component, as a host connects the two. Its
+// component handler records what the plug-in announces, from whatever thread it announces it.
+namespace
+{
+    struct EditRecorder : Steinberg::Vst::IComponentHandler
+    {
+        struct Edit
+        {
+            Steinberg::Vst::ParamID id;
+            Steinberg::Vst::ParamValue value;
+        };
+
+        // Waits until at least `count` edits arrived or the time is up; returns what arrived.
+        std::vector<Edit> waitForEdits (size_t count, int timeoutMs)
+        {
+            std::unique_lock<std::mutex> guard (lock);
+            arrived.wait_for (guard, std::chrono::milliseconds (timeoutMs), [&] { return edits.size() >= count; });
+            return edits;
+        }
+
+        Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override
+        {
+            {
+                const std::scoped_lock guard (lock);
+                edits.push_back ({ id, value });
+            }
+            arrived.notify_all();
+            return Steinberg::kResultOk;
+        }
+
+        Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+        Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+        Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32) override { return Steinberg::kResultOk; }
+
+        Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID interfaceId, void** object) override
+        {
+            if (Steinberg::FUnknownPrivate::iidEqual (interfaceId, Steinberg::FUnknown::iid)
+                || Steinberg::FUnknownPrivate::iidEqual (interfaceId, Steinberg::Vst::IComponentHandler::iid))
+            {
+                *object = this;
+                return Steinberg::kResultOk;
+            }
+
+            *object = nullptr;
+            return Steinberg::kNoInterface;
+        }
+
+        // Lives on the test's stack, longer than the controller that holds it.
+        Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+        Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    private:
+        std::mutex lock;
+        std::condition_variable arrived;
+        std::vector<Edit> edits;
+    };
+
+    // The module file that the bundle holds for this platform.
+    juce::File vst3ModuleFile()
+    {
+        const juce::File path (vst3Path());
+
+        if (path.existsAsFile())
+            return path;
+
+        const auto binaries = path.getChildFile ("Contents").findChildFiles (juce::File::findFiles, true, "*.so");
+        return binaries.isEmpty() ? juce::File() : binaries.getFirst();
+    }
+
+    class ConnectedController
+    {
+    public:
+        ConnectedController (Steinberg::Vst::IComponent& componentToUse, EditRecorder& recorder)
+            : component (componentToUse)
+        {
+            if (! module.open (vst3ModuleFile().getFullPathName()))
+                return;
+
+            using FactoryFunction = Steinberg::IPluginFactory*(PLUGIN_API*) ();
+            auto* getFactory = reinterpret_cast<FactoryFunction> (module.getFunction ("GetPluginFactory"));
+            Steinberg::TUID controllerClass {};
+
+            if (getFactory == nullptr || component.getControllerClassId (controllerClass) != Steinberg::kResultOk)
+                return;
+
+            factory = getFactory();
+            void* created = nullptr;
+
+            if (factory == nullptr || factory->createInstance (controllerClass, Steinberg::Vst::IEditController::iid, &created) != Steinberg::kResultOk)
+                return;
+
+            controller = static_cast<Steinberg::Vst::IEditController*> (created);
+            controller->initialize (nullptr);
+            controller->queryInterface (Steinberg::Vst::IConnectionPoint::iid, (void**) &controllerConnection);
+            component.queryInterface (Steinberg::Vst::IConnectionPoint::iid, (void**) &componentConnection);
+
+            if (controllerConnection != nullptr && componentConnection != nullptr)
+                connected = controllerConnection->connect (componentConnection) == Steinberg::kResultOk;
+
+            controller->setComponentHandler (&recorder);
+        }
+
+        ~ConnectedController()
+        {
+            if (connected)
+                controllerConnection->disconnect (componentConnection);
+
+            if (controller != nullptr)
+            {
+                controller->setComponentHandler (nullptr);
+                controller->terminate();
+            }
+
+            for (auto* object : std::initializer_list<Steinberg::FUnknown*> { controllerConnection, componentConnection, controller, factory })
+                if (object != nullptr)
+                    object->release();
+        }
+
+        Steinberg::Vst::IEditController* get() const { return connected ? controller : nullptr; }
+
+        // The controller's id of the parameter with this title.
+        std::optional<Steinberg::Vst::ParamID> idOf (const juce::String& title) const
+        {
+            for (Steinberg::int32 i = 0; i < controller->getParameterCount(); ++i)
+            {
+                Steinberg::Vst::ParameterInfo info {};
+
+                if (controller->getParameterInfo (i, info) == Steinberg::kResultOk
+                    && juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title))) == title)
+                    return info.id;
+            }
+
+            return std::nullopt;
+        }
+
+    private:
+        Steinberg::Vst::IComponent& component;
+        juce::DynamicLibrary module;
+        Steinberg::IPluginFactory* factory = nullptr;
+        Steinberg::Vst::IEditController* controller = nullptr;
+        Steinberg::Vst::IConnectionPoint* controllerConnection = nullptr;
+        Steinberg::Vst::IConnectionPoint* componentConnection = nullptr;
+        bool connected = false;
+    };
+}
+
+// The framework's controller keeps whatever normalised value a host sets, NaN included, while the
+// parameter behind it refuses NaN and keeps its value. The plug-in announces the held value
+// once the host's call has returned, so the controller (and the host) read it back.
+TEST (Vst3Host, RefusedNaNIsAnnouncedAsTheHeldValue)
+{
+    auto plugin = loadVrak (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+
+    withVst3Client (*plugin, [] (const auto& client) {
+        EditRecorder recorder;
+        ConnectedController controller (*client.getIComponentPtr(), recorder);
+        ASSERT_NE (controller.get(), nullptr);
+
+        const auto drive = controller.idOf ("Drive");
+        ASSERT_TRUE (drive.has_value());
+
+        // A finite value is the host's own: taken as sent and not announced back.
+        ASSERT_EQ (controller.get()->setParamNormalized (*drive, 0.5), Steinberg::kResultOk);
+        EXPECT_EQ (controller.get()->getParamNormalized (*drive), 0.5);
+
+        controller.get()->setParamNormalized (*drive, std::numeric_limits<double>::quiet_NaN());
+
+        // Announcements arrive in order on the plug-in's message thread, so an announcement of
+        // the finite value would come first.
+        const auto edits = recorder.waitForEdits (1, 5000);
+        ASSERT_EQ (edits.size(), 1u) << "the held value was not announced";
+        EXPECT_EQ (edits[0].id, *drive);
+        EXPECT_EQ (edits[0].value, 0.5);
+        EXPECT_EQ (controller.get()->getParamNormalized (*drive), 0.5);
+    });
 }

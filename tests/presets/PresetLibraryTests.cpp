@@ -1,10 +1,13 @@
 #include "presets/PresetFileNames.h"
 #include "presets/PresetLibrary.h"
 #include "presets/PresetTestSupport.h"
+#include "presets/RestrictedFileAccess.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <optional>
 #include <vector>
 
 namespace
@@ -320,6 +323,117 @@ TEST_F (PresetLibraryTest, SavingReplacesAnExistingFileWholeAndRefusesImpossible
     EXPECT_FALSE (root.child ("missing folder").exists());
     EXPECT_FALSE (library->savePreset (folders.user));
     EXPECT_FALSE (library->savePreset ({}));
+}
+
+// A save that fails tells the user once, naming the file and the reason, and leaves the file that
+// was there as it was, with nothing beside it. A save that works says nothing.
+TEST_F (PresetLibraryTest, AFailedSaveTellsTheUserAndLeavesTheOldFileAlone)
+{
+    enum class Obstacle
+    {
+        none,
+        readOnlyFile,
+        readOnlyFolder,
+        diskFillsUp
+    };
+
+    struct Case
+    {
+        const char* description;
+        Obstacle obstacle;
+        const char* reason; // nullptr: the system's own words
+    };
+
+    const Case cases[]
+    {
+        { "into a writable folder", Obstacle::none, nullptr },
+            { "over a read-only file", Obstacle::readOnlyFile, "the file is read-only" },
+#if ! JUCE_WINDOWS
+            { "into a read-only folder", Obstacle::readOnlyFolder, nullptr },
+            { "on a disk that fills up on the way", Obstacle::diskFillsUp, nullptr },
+#endif
+    };
+
+    openLibrary();
+    juce::MemoryBlock current;
+    processor.getStateInformation (current);
+    const auto oldBytes = stateBlockFor (settingsA, "Kept");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+
+        const auto folder = root.child ("case " + juce::String ((int) c.obstacle));
+        const auto target = writeBytes (folder.getChildFile ("Kept.VrakPreset"), oldBytes.getData(), oldBytes.getSize());
+
+        juce::StringArray messages;
+        library->onSaveFailed = [&messages] (const juce::String& message) { messages.add (message); };
+        auto saveAnswer = library->makeSaveAnswerHandler();
+
+#if JUCE_WINDOWS
+        if (c.obstacle == Obstacle::readOnlyFile)
+            ASSERT_TRUE (target.setReadOnly (true));
+
+        saveAnswer (target);
+        (void) target.setReadOnly (false);
+#else
+        using namespace RestrictedFileAccess;
+
+        // Open to whichever user saves, then closed as the case says.
+        const auto folderMode = c.obstacle == Obstacle::readOnlyFolder ? 0555 : 0777;
+        const auto fileMode = c.obstacle == Obstacle::readOnlyFile ? 0444 : 0666;
+        ASSERT_TRUE (setMode (folder, (mode_t) folderMode) && setMode (target, (mode_t) fileMode));
+
+        {
+            WithoutRootPrivileges user;
+            ASSERT_TRUE (user.isOk()) << "running as root without a way to drop it";
+
+            std::optional<FileSizeLimit> limit;
+
+            if (c.obstacle == Obstacle::diskFillsUp)
+            {
+                limit.emplace (100); // a state block is several hundred bytes
+                ASSERT_TRUE (limit->isOk());
+            }
+
+            saveAnswer (target);
+        }
+
+        // So that the temporary folder can be deleted.
+        ASSERT_TRUE (setMode (folder, 0755) && setMode (target, 0644));
+#endif
+
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing is left beside the file";
+
+        if (c.obstacle == Obstacle::none)
+        {
+            EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+            EXPECT_EQ (fileBytes (target), current);
+            continue;
+        }
+
+        EXPECT_EQ (fileBytes (target), oldBytes) << "the old file stays as it was";
+        EXPECT_EQ (messages.size(), 1) << "the user is told once";
+
+        if (messages.isEmpty())
+            continue;
+
+        const auto start = "Could not save " + target.getFullPathName() + ": ";
+        EXPECT_TRUE (messages[0].startsWith (start)) << messages[0];
+
+        const auto reason = messages[0].substring (start.length());
+
+        if (c.reason != nullptr)
+        {
+            EXPECT_EQ (reason, c.reason);
+        }
+        else
+        {
+            EXPECT_FALSE (reason.trim().isEmpty());
+        }
+
+        std::cout << c.description << ": " << messages[0] << std::endl;
+    }
 }
 
 // A preset file written elsewhere may carry entries for the internal settings; a preset saved

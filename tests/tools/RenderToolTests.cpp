@@ -8,6 +8,13 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
+
+namespace juce
+{
+    // Readable failure messages for lists of lines and file names.
+    inline void PrintTo (const StringArray& texts, std::ostream* os) { *os << "{ \"" << texts.joinIntoString ("\", \"").toStdString() << "\" }"; }
+}
 
 namespace
 {
@@ -513,4 +520,70 @@ TEST_F (RenderTool, DemoClipRepeatedIsTheClipOverAndOver)
         thrice->read (&part, 0, length, (juce::int64) repeat * length, true, true);
         EXPECT_EQ (largestDifference (clip, part), 0.0f) << "repeat " << repeat;
     }
+}
+
+// Each file of a batch is independent: one that fails while rendering (here its output name is
+// taken by a folder, so the finished render cannot be put in place) is reported, leaves nothing
+// of its own, and the others are rendered all the same and listed. The run still ends with a
+// failure. With one worker the failing file comes before the last; with three all run at once.
+TEST_F (RenderTool, AFailedFileOfABatchLeavesNothingAndTheOthersAreWritten)
+{
+    juce::StringArray inputs;
+
+    for (const auto* name : { "a", "b", "c" })
+    {
+        writeAudio (file (juce::String (name) + ".wav"), testSignal (2, 48000.0, 0.3), 48000.0, 24);
+        inputs.add (file (juce::String (name) + ".wav").getFullPathName());
+    }
+
+    for (const auto* jobs : { "1", "3" })
+    {
+        SCOPED_TRACE (juce::String ("--jobs ") + jobs);
+
+        const auto renders = file (juce::String ("renders") + jobs);
+        ASSERT_TRUE (renders.getChildFile ("b.wav").createDirectory().wasOk());
+        ASSERT_TRUE (renders.getChildFile ("b.wav/keep.txt").replaceWithText ("not a render"));
+
+        juce::StringArray arguments { "--jobs", jobs };
+        arguments.addArray (inputs);
+        arguments.addArray ({ "-o", renders.getFullPathName() });
+        const auto run = runRenderer (arguments);
+
+        EXPECT_EQ (run.exitCode, 2) << run.output;
+        const auto pathOf = [&renders] (const char* name) { return renders.getChildFile (name).getFullPathName(); };
+        juce::StringArray expectedLines;
+        expectedLines.add ("vrak-render: error: " + pathOf ("b.wav") + ": cannot replace the file");
+        expectedLines.add ("vrak-render: written: " + pathOf ("a.wav"));
+        expectedLines.add ("vrak-render: written: " + pathOf ("c.wav"));
+        expectedLines.add ("vrak-render: 2 of 3 files written");
+        EXPECT_EQ (juce::StringArray::fromLines (run.output.trimEnd()), expectedLines);
+
+        // Nothing beside the failure: no temporary file, the folder in the way untouched.
+        juce::StringArray expectedContents;
+        for (const auto* name : { "a.wav", "b.wav", "b.wav/keep.txt", "c.wav" })
+            expectedContents.add (renders.getFileName() + "/" + name);
+        EXPECT_EQ (contents (renders), expectedContents);
+
+        for (const auto* written : { "a.wav", "c.wav" })
+            EXPECT_EQ (readAudio (renders.getChildFile (written)).audio.getNumSamples(), 14400) << written;
+    }
+}
+
+// The plot is written before the WAV replaces anything, so a plot that cannot be written fails
+// the render without a WAV left behind, and an earlier render at the same path stays as it was.
+TEST_F (RenderTool, APlotThatCannotBeWrittenLeavesNoWav)
+{
+    writeAudio (file ("clip.wav"), testSignal (2, 48000.0, 0.3), 48000.0, 24);
+    ASSERT_TRUE (file ("out.wav").replaceWithText ("an earlier render"));
+    ASSERT_TRUE (file ("plot.png").createDirectory().wasOk());
+    ASSERT_TRUE (file ("plot.png/keep.txt").replaceWithText ("a folder in the plot's way"));
+    const auto before = contents (folder);
+
+    const auto run = runRenderer ({ file ("clip.wav").getFullPathName(), "-o", file ("out.wav").getFullPathName(),
+                                    "--plot", file ("plot.png").getFullPathName() });
+
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_EQ (run.output.trimEnd(), "vrak-render: error: " + file ("plot.png").getFullPathName() + ": cannot replace the file");
+    EXPECT_EQ (file ("out.wav").loadFileAsString(), juce::String ("an earlier render"));
+    EXPECT_EQ (contents (folder), before);
 }

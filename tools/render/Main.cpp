@@ -23,8 +23,8 @@ namespace
         interrupted = 130
     };
 
-    // Set from the signal handler; the render loop stops at the next block and removes its
-    // temporary file, so an interrupted render leaves nothing behind.
+    // Set from the signal handler; each render stops at its next block and removes its
+    // temporary file, so an interrupted render leaves nothing behind. Files already finished stay.
     std::atomic<bool> stopRequested { false };
     static_assert (std::atomic<bool>::is_always_lock_free);
 
@@ -133,14 +133,10 @@ namespace
             createdFolder = true;
         }
 
-        auto fail = [&] (const juce::String& message) {
-            printError (message);
-
-            // Nothing of this run is left behind: a folder it created stays only if it holds earlier results.
+        // A folder this run created stays only if it holds something.
+        const auto removeFolderIfUnused = [&] {
             if (createdFolder && options.output.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles) == 0)
                 options.output.deleteRecursively();
-
-            return stopRequested ? interrupted : failedFile;
         };
 
         // Every input on a worker of its own, as many at a time as there are cores (or --jobs),
@@ -154,7 +150,17 @@ namespace
                                                                                     : juce::String ((int) jobs.size()) + " files");
 
         if (options.plot.has_value())
-            plot = std::make_unique<RenderPlot>(); // one input only
+        {
+            // One input only. The plot is written as soon as the render's samples are complete,
+            // before its WAV replaces anything: if the plot cannot be written, neither file is.
+            // The caption describes the settings as a processor set up like the render's shows them.
+            VrakProcessor described ({});
+            OfflineRender::applySettings (described, options.preset.has_value() ? &preset : nullptr, options);
+            plot = std::make_unique<RenderPlot>();
+            plot->writeWhenFinished (*options.plot,
+                                     options.inputs[0].getFileName() + juce::String::fromUTF8 ("  \xe2\x86\x92  VRAK"),
+                                     OfflineRender::describeSettings (described), OfflineRender::crossoverHz (described));
+        }
 
         RenderBatch::Settings settings { options, options.preset.has_value() ? &preset : nullptr, numWorkers, &stopRequested,
                                          [&] (juce::int64 done, juce::int64 total) {
@@ -165,42 +171,59 @@ namespace
         const auto batch = RenderBatch::render (jobs, settings);
         progress.reset();
 
-        if (batch.failedJob >= 0)
-            return fail (batch.outcomes[(size_t) batch.failedJob].result.error);
+        // A plot whose WAV could not be put in place after all belongs to no render.
+        if (plot != nullptr && plot->hasWrittenFile() && ! batch.outcomes[0].written)
+            options.plot->deleteFile();
+
+        // Each file is independent: a failed one is reported and the others are kept. Every
+        // failure is one line; a batch then also lists what was written.
+        for (size_t index = 0; index < jobs.size(); ++index)
+        {
+            const auto& outcome = batch.outcomes[index];
+
+            if (! outcome.written && outcome.result.error.isNotEmpty())
+                printError (outcome.result.error);
+        }
 
         for (size_t index = 0; index < jobs.size(); ++index)
         {
             const auto& job = jobs[index];
-            const auto& result = batch.outcomes[index].result;
+            const auto& outcome = batch.outcomes[index];
 
-            if (result.clipped)
-                printWarning (job.output.getFullPathName() + ": peaks at " + decibels (result.outputPeak)
+            if (! outcome.written)
+                continue;
+
+            if (outcome.result.clipped)
+                printWarning (job.output.getFullPathName() + ": peaks at " + decibels (outcome.result.outputPeak)
                               + " and is clipped in 24-bit; --float keeps the peaks");
 
             if (showSummary)
                 std::printf ("%s -> %s (%.1f s, %d Hz, peak %s)\n", job.input.getFileName().toRawUTF8(),
-                             job.output.getFullPathName().toRawUTF8(), result.seconds,
-                             (int) batch.outcomes[index].sampleRate, decibels (result.outputPeak).toRawUTF8());
+                             job.output.getFullPathName().toRawUTF8(), outcome.result.seconds,
+                             (int) outcome.sampleRate, decibels (outcome.result.outputPeak).toRawUTF8());
         }
 
-        if (plot != nullptr)
+        const auto numWritten = batch.numWritten();
+
+        if (numWritten == (int) jobs.size())
         {
-            // The plot's caption describes the settings as a processor set up like the render's shows them.
-            VrakProcessor described ({});
-            OfflineRender::applySettings (described, options.preset.has_value() ? &preset : nullptr, options);
-            plot->finish();
-            const auto image = plot->draw (options.inputs[0].getFileName() + juce::String::fromUTF8 ("  \xe2\x86\x92  VRAK"),
-                                           OfflineRender::describeSettings (described),
-                                           OfflineRender::crossoverHz (described));
+            if (showSummary && options.plot.has_value())
+                std::printf ("plot -> %s\n", options.plot->getFullPathName().toRawUTF8());
 
-            if (auto error = RenderPlot::writePng (image, *options.plot); error.isNotEmpty())
-                return fail (error);
+            return success;
         }
 
-        if (showSummary && options.plot.has_value())
-            std::printf ("plot -> %s\n", options.plot->getFullPathName().toRawUTF8());
+        if (jobs.size() > 1)
+        {
+            for (size_t index = 0; index < jobs.size(); ++index)
+                if (batch.outcomes[index].written)
+                    std::fprintf (stderr, "vrak-render: written: %s\n", jobs[index].output.getFullPathName().toRawUTF8());
 
-        return success;
+            std::fprintf (stderr, "vrak-render: %d of %d files written\n", numWritten, (int) jobs.size());
+        }
+
+        removeFolderIfUnused();
+        return stopRequested ? interrupted : failedFile;
     }
 }
 

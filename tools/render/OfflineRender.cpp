@@ -260,6 +260,14 @@ RenderResult OfflineRender::renderFile (VrakProcessor& processor, juce::AudioFor
         return result;
     }
 
+    if (observer != nullptr)
+    {
+        result.error = observer->renderFinished();
+
+        if (result.error.isNotEmpty())
+            return result;
+    }
+
     if (! temporary.overwriteTargetFileWithTemporary())
     {
         result.error = path + ": cannot replace the file";

@@ -26,6 +26,10 @@ public:
                                 const juce::AudioBuffer<float>& /*output*/, int /*numSamples*/) {}
 
     virtual void progress (juce::int64 /*samplesDone*/, juce::int64 /*totalSamples*/) {}
+
+    // Called once the output's samples are complete, before the output file replaces anything.
+    // An error returned here fails the render like any other: no output file appears.
+    virtual juce::String renderFinished() { return {}; }
 };
 
 struct RenderResult
@@ -61,9 +65,10 @@ namespace OfflineRender
                                                         const juce::File& file, juce::String& error);
 
     // Renders everything `reader` holds through `processor` (already set up, not yet prepared)
-    // into a stereo WAV at `output`. The file appears only when it is complete: the samples go to
-    // a temporary file beside it that is renamed at the end and deleted on any failure.
-    // Setting `cancel` stops the render at the next block, as a failure.
+    // into a stereo WAV at `output`. The file appears only when it is complete and the observer's
+    // renderFinished has succeeded: the samples go to a temporary file beside it that is renamed
+    // at the end and deleted on any failure. Setting `cancel` stops the render at the next
+    // block, as a failure.
     RenderResult renderFile (VrakProcessor& processor, juce::AudioFormatReader& reader,
                              const juce::File& output, int blockSize, OutputSampleFormat format,
                              RenderObserver* observer = nullptr,

@@ -1,5 +1,6 @@
 #include "RenderBatch.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -32,6 +33,11 @@ namespace
             if (next != nullptr)
                 next->progress (samplesDone, totalSamples);
         }
+
+        juce::String renderFinished() override
+        {
+            return next != nullptr ? next->renderFinished() : juce::String();
+        }
     };
 }
 
@@ -41,20 +47,23 @@ int RenderBatch::workersFor (const RenderOptions& options, int numJobs)
     return juce::jlimit (1, juce::jmax (1, numJobs), wanted);
 }
 
+int RenderBatch::Result::numWritten() const
+{
+    return (int) std::count_if (outcomes.begin(), outcomes.end(), [] (const Outcome& o) { return o.written; });
+}
+
 RenderBatch::Result RenderBatch::render (const std::vector<Job>& jobs, const Settings& settings)
 {
     Result result;
     result.outcomes.resize (jobs.size());
 
-    std::atomic<bool> stopAll { false };
     std::atomic<size_t> nextJob { 0 };
-    std::atomic<int> failedJob { -1 };
     int running = 0; // workers not yet finished, under `finishedLock`
     std::mutex finishedLock;
     std::condition_variable finished;
     std::vector<std::atomic<juce::int64>> done (jobs.size());
 
-    const auto stopped = [&] { return stopAll.load() || (settings.stop != nullptr && settings.stop->load()); };
+    const auto stopped = [&] { return settings.stop != nullptr && settings.stop->load(); };
 
     const auto work = [&] {
         juce::AudioFormatManager formats;
@@ -79,20 +88,11 @@ RenderBatch::Result RenderBatch::render (const std::vector<Job>& jobs, const Set
                     counter.done = &done[index];
                     counter.next = settings.observerFor ? settings.observerFor (index) : nullptr;
                     outcome.result = OfflineRender::renderFile (processor, *reader, job.output, settings.options.blockSize,
-                                                                settings.options.sampleFormat, &counter, &stopAll);
+                                                                settings.options.sampleFormat, &counter, settings.stop);
                 }
             }
 
-            if (outcome.result.error.isNotEmpty())
-            {
-                // The first failure stops every other render; those then fail as stopped.
-                auto none = -1;
-
-                if (! stopped())
-                    failedJob.compare_exchange_strong (none, (int) index);
-
-                stopAll = true;
-            }
+            outcome.written = outcome.result.error.isEmpty();
         }
 
         {
@@ -116,8 +116,7 @@ RenderBatch::Result RenderBatch::render (const std::vector<Job>& jobs, const Set
     for (const auto& job : jobs)
         total += job.numSamples;
 
-    // Every tenth of a second until the last file is done: a stop from outside reaches the
-    // renders, and the progress is reported.
+    // Every tenth of a second until the last file is done, the progress is reported.
     for (;;)
     {
         bool allFinished = false;
@@ -126,9 +125,6 @@ RenderBatch::Result RenderBatch::render (const std::vector<Job>& jobs, const Set
             std::unique_lock<std::mutex> lock (finishedLock);
             allFinished = finished.wait_for (lock, std::chrono::milliseconds (100), [&] { return running == 0; });
         }
-
-        if (settings.stop != nullptr && settings.stop->load())
-            stopAll = true;
 
         if (settings.progress)
         {
@@ -146,13 +142,6 @@ RenderBatch::Result RenderBatch::render (const std::vector<Job>& jobs, const Set
 
     for (auto& worker : workers)
         worker.join();
-
-    result.failedJob = failedJob.load();
-
-    if (result.failedJob < 0)
-        for (size_t index = 0; index < jobs.size() && result.failedJob < 0; ++index)
-            if (result.outcomes[index].result.error.isNotEmpty())
-                result.failedJob = (int) index;
 
     return result;
 }

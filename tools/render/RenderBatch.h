@@ -10,7 +10,8 @@
 // Renders several files at the same time: a pool of worker threads, each taking the next file
 // that nobody has taken yet and rendering it from start to end with a processor of its own. Each
 // file is rendered exactly as alone (its own processor, the same settings, the same blocks), so
-// the results do not depend on how many workers there are.
+// the results do not depend on how many workers there are, and one file that fails does not
+// keep the others from being rendered.
 namespace RenderBatch
 {
     struct Job
@@ -21,8 +22,9 @@ namespace RenderBatch
 
     struct Outcome
     {
-        RenderResult result;
+        RenderResult result; // an error for a file that failed or was stopped
         double sampleRate = 0.0;
+        bool written = false; // the output file is complete; a file not written leaves nothing
     };
 
     struct Settings
@@ -30,7 +32,7 @@ namespace RenderBatch
         const RenderOptions& options;
         const juce::MemoryBlock* preset = nullptr; // applied before the options' controls
         int numWorkers = 1;
-        std::atomic<bool>* stop = nullptr;                                  // set from outside to stop every render
+        const std::atomic<bool>* stop = nullptr;                            // set from outside to stop every render
         std::function<void (juce::int64 done, juce::int64 total)> progress; // on the calling thread
         std::function<RenderObserver*(size_t job)> observerFor;             // called on the job's worker
     };
@@ -42,11 +44,13 @@ namespace RenderBatch
     struct Result
     {
         std::vector<Outcome> outcomes; // one per job, in the jobs' order
-        int failedJob = -1;            // the job whose error to report, or -1 when all succeeded
+
+        int numWritten() const;
     };
 
     // Renders every job and waits for all of them, reporting progress every tenth of a second
-    // meanwhile. The first render that fails stops the others (each leaves no file behind) and
-    // is the one reported; when the renders were stopped from outside, the first stopped one is.
+    // meanwhile. A render that fails leaves no file behind and the others go on. A stop from
+    // outside ends the running renders at their next block (as failures that leave nothing) and
+    // starts no more; files finished before it stay.
     Result render (const std::vector<Job>& jobs, const Settings& settings);
 }

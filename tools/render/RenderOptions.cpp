@@ -464,7 +464,10 @@ juce::String renderHelpText()
             "folder (created if missing) that receives NAME.wav for each input NAME.ext.\n"
             "Existing outputs are replaced; an output that would replace an input is refused.\n"
             "Each file is written beside its destination under a temporary name and renamed when\n"
-            "complete, so a failed or interrupted render leaves nothing behind.\n"
+            "complete, so a failed or interrupted render leaves nothing behind. Every input is\n"
+            "checked before anything is written; after that a file that fails does not stop the\n"
+            "others, and a batch with a failure lists the files it wrote. With --plot, a plot\n"
+            "that cannot be written fails the render: neither the plot nor the WAV is written.\n"
             "\n"
             "Controls (unset controls keep the preset's value, or the default):\n";
 
@@ -509,9 +512,9 @@ juce::String renderHelpText()
             "  -h, --help             show this text\n"
             "  --                     everything after this is an input file\n"
             "\n"
-            "Progress is shown only when standard error is a terminal. Errors are one line on\n"
-            "standard error and a non-zero exit status: 1 for a bad command line, 2 for a file\n"
-            "that cannot be read or written, 130 when interrupted.\n"
+            "Progress is shown only when standard error is a terminal. Each error is one line on\n"
+            "standard error, and the exit status is not zero: 1 for a bad command line, 2 when a\n"
+            "file cannot be read or written, 130 when interrupted.\n"
             "\n"
             "Example: vrak-render --drive 24 --mix 80 --sub-clean 160 guitar.flac -o guitar-vrak.wav\n";
     return text;

@@ -363,3 +363,20 @@ juce::String RenderPlot::writePng (const juce::Image& image, const juce::File& f
 
     return {};
 }
+
+void RenderPlot::writeWhenFinished (const juce::File& file, const juce::String& title, const juce::String& settings,
+                                    float crossoverHz)
+{
+    plotFile = PlotFile { file, title, settings, crossoverHz };
+}
+
+juce::String RenderPlot::renderFinished()
+{
+    if (! plotFile.has_value())
+        return {};
+
+    finish();
+    const auto error = writePng (draw (plotFile->title, plotFile->settings, plotFile->crossoverHz), plotFile->file);
+    fileWritten = error.isEmpty();
+    return error;
+}

@@ -6,6 +6,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // Collects what a render passes through and draws it into an image: the long-term spectra of
@@ -44,6 +45,16 @@ public:
     // Writes a PNG beside `file` under a temporary name and renames it when complete.
     static juce::String writePng (const juce::Image& image, const juce::File& file);
 
+    // Has renderFinished finish the analysis, draw the plot with these captions (see draw) and
+    // write it to `file`: the render then fails if its plot cannot be written, before its own
+    // output replaces anything.
+    void writeWhenFinished (const juce::File& file, const juce::String& title, const juce::String& settings,
+                            float crossoverHz);
+    juce::String renderFinished() override;
+
+    // True once renderFinished has written the plot file.
+    bool hasWrittenFile() const noexcept { return fileWritten; }
+
 private:
     struct Analyser
     {
@@ -56,6 +67,16 @@ private:
 
     void push (Analyser& analyser, const juce::AudioBuffer<float>& buffer, int numSamples);
     void analyseFrame (Analyser& analyser);
+
+    struct PlotFile
+    {
+        juce::File file;
+        juce::String title, settings;
+        float crossoverHz = 0.0f;
+    };
+
+    std::optional<PlotFile> plotFile;
+    bool fileWritten = false;
 
     double sampleRate = 48000.0;
     juce::int64 totalSamples = 0;
