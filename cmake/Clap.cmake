@@ -64,7 +64,11 @@ set_source_files_properties(${_vrak_clap_sources} TARGET_DIRECTORY VRAK_CLAP PRO
     COMPILE_DEFINITIONS "clap_entry=vrak_juce_clap_entry;CLAP_EXPORT=")
 target_sources(VRAK_CLAP PRIVATE
     "${PROJECT_SOURCE_DIR}/source/clap/VrakClapEntry.cpp"
-    "${PROJECT_SOURCE_DIR}/source/clap/ClapPluginLayer.cpp")
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapPluginLayer.cpp"
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapParameterTable.cpp"
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapEventFilters.cpp"
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapStateStreams.cpp"
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapGuiLayer.cpp")
 target_include_directories(VRAK_CLAP PRIVATE "${PROJECT_SOURCE_DIR}/source")
 
 # The wrapper copies names with strncpy into fixed-size fields, which GCC warns about.

@@ -18,8 +18,17 @@ namespace
 
     const clap_plugin_factory pluginFactory {
         [] (const clap_plugin_factory*) { return wrappedFactory()->get_plugin_count (wrappedFactory()); },
-        [] (const clap_plugin_factory*, uint32_t index) { return wrappedFactory()->get_plugin_descriptor (wrappedFactory(), index); },
+        [] (const clap_plugin_factory*, uint32_t index) -> const clap_plugin_descriptor* {
+            if (index >= wrappedFactory()->get_plugin_count (wrappedFactory()))
+                return nullptr;
+
+            return wrappedFactory()->get_plugin_descriptor (wrappedFactory(), index);
+        },
         [] (const clap_plugin_factory*, const clap_host* host, const char* pluginId) -> const clap_plugin* {
+            // The wrapper would compare a null id and keep a null host.
+            if (host == nullptr || pluginId == nullptr)
+                return nullptr;
+
             const auto* wrapped = wrappedFactory()->create_plugin (wrappedFactory(), host, pluginId);
 
             if (wrapped == nullptr)
@@ -38,6 +47,9 @@ extern "C"
         [] (const char* path) { return vrak_juce_clap_entry.init (path); },
         [] { vrak_juce_clap_entry.deinit(); },
         [] (const char* factoryId) -> const void* {
+            if (factoryId == nullptr)
+                return nullptr;
+
             if (std::strcmp (factoryId, CLAP_PLUGIN_FACTORY_ID) == 0)
                 return &pluginFactory;
 
