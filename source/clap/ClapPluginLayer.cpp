@@ -128,8 +128,16 @@ bool ClapPluginLayer::init()
     if (! inner->init (inner))
         return false;
 
+    // A second init is the host's mistake; the wrapper ignores it, and so does the layer.
+    if (initialised)
+        return true;
+
+    initialised = true;
+
     innerParams = static_cast<const clap_plugin_params*> (inner->get_extension (inner, CLAP_EXT_PARAMS));
     innerState = static_cast<const clap_plugin_state*> (inner->get_extension (inner, CLAP_EXT_STATE));
+
+    innerAudioPorts = static_cast<const clap_plugin_audio_ports*> (inner->get_extension (inner, CLAP_EXT_AUDIO_PORTS));
 
     if (const auto* innerGui = static_cast<const clap_plugin_gui*> (inner->get_extension (inner, CLAP_EXT_GUI)))
         gui.emplace (inner, innerGui);
@@ -219,6 +227,9 @@ const void* ClapPluginLayer::getExtension (const char* id)
 
     if (std::strcmp (id, CLAP_EXT_GUI) == 0)
         return gui.has_value() ? &guiExtension : nullptr;
+
+    if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS) == 0)
+        return innerAudioPorts != nullptr ? &audioPortsExtension : nullptr;
 
     return inner->get_extension (inner, id);
 }
@@ -396,4 +407,13 @@ const clap_plugin_gui ClapPluginLayer::guiExtension {
     [] (const clap_plugin* p, const char* title) { of (p).gui->suggestTitle (title); },
     [] (const clap_plugin* p) { return of (p).gui->show(); },
     [] (const clap_plugin* p) { return of (p).gui->hide(); }
+};
+
+//==============================================================================
+// The wrapper writes the port's info without looking at the pointer.
+const clap_plugin_audio_ports ClapPluginLayer::audioPortsExtension {
+    [] (const clap_plugin* p, bool isInput) { return of (p).innerAudioPorts->count (of (p).inner, isInput); },
+    [] (const clap_plugin* p, uint32_t index, bool isInput, clap_audio_port_info* info) {
+        return info != nullptr && of (p).innerAudioPorts->get (of (p).inner, index, isInput, info);
+    }
 };

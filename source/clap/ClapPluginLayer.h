@@ -50,6 +50,8 @@ private:
     const clap_plugin* inner;
     const clap_plugin_params* innerParams = nullptr;
     const clap_plugin_state* innerState = nullptr;
+    const clap_plugin_audio_ports* innerAudioPorts = nullptr;
+    bool initialised = false;
     std::optional<ClapGuiLayer> gui;
 
     ClapParameterTable parameters;
@@ -84,4 +86,5 @@ private:
     static const clap_plugin_state stateExtension;
 
     static const clap_plugin_gui guiExtension;
+    static const clap_plugin_audio_ports audioPortsExtension;
 };

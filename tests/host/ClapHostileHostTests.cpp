@@ -746,6 +746,19 @@ namespace
                  host.clap_version = CLAP_VERSION;
                  EXPECT_EQ (module.factory->create_plugin (module.factory, &host, nullptr), nullptr);
              } },
+            { "init twice, and audio ports asked with no info to fill", [] {
+                 auto instance = newInstance();
+                 EXPECT_TRUE (instance->plugin->init (instance->plugin));
+                 EXPECT_EQ (paramsOf (*instance).count (instance->plugin), 6u) << "the parameters once";
+
+                 const auto* ports = instance->extension<clap_plugin_audio_ports> (CLAP_EXT_AUDIO_PORTS);
+                 ASSERT_NE (ports, nullptr);
+                 EXPECT_FALSE (ports->get (instance->plugin, 0, true, nullptr));
+                 EXPECT_FALSE (ports->get (instance->plugin, 5, false, nullptr));
+                 clap_audio_port_info info {};
+                 EXPECT_TRUE (ports->get (instance->plugin, 0, false, &info));
+                 EXPECT_EQ (info.channel_count, 2u);
+             } },
         };
         return cases;
     }
