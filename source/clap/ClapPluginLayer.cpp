@@ -177,7 +177,6 @@ bool ClapPluginLayer::activate (double sampleRate, uint32_t minimumFrames, uint3
 void ClapPluginLayer::deactivate()
 {
     inner->deactivate (inner);
-    applyDeferredValues();
 }
 
 bool ClapPluginLayer::startProcessing()
@@ -308,8 +307,9 @@ bool ClapPluginLayer::textToValue (clap_id id, const char* text, double* value) 
 void ClapPluginLayer::flush (const clap_input_events* in, const clap_output_events* out) noexcept
 {
     // The wrapper's flush must not run while it processes on another thread: a flush from
-    // any thread but the audio thread during processing leaves its values for the next block,
-    // and the reports go out with that block.
+    // any thread but the audio thread during processing leaves its values for the next block
+    // (or the next flush), and the reports go out with that block. Until then get_value still
+    // answers the values from before.
     if (processing.load() && std::this_thread::get_id() != audioThread.load (std::memory_order_relaxed))
     {
         flushEvents.deferValues (in);
@@ -317,12 +317,6 @@ void ClapPluginLayer::flush (const clap_input_events* in, const clap_output_even
     }
 
     innerParams->flush (inner, flushEvents.over (in, true), flushReports.over (out));
-}
-
-void ClapPluginLayer::applyDeferredValues() noexcept
-{
-    if (innerParams != nullptr)
-        innerParams->flush (inner, flushEvents.over (nullptr, true), flushReports.over (nullptr));
 }
 
 const clap_plugin_params ClapPluginLayer::paramsExtension {

@@ -72,8 +72,6 @@ private:
     clap_process_status process (const clap_process* hostProcess) noexcept;
     const void* getExtension (const char* id);
 
-    void applyDeferredValues() noexcept;
-
     bool paramInfo (uint32_t index, clap_param_info* info) const;
     bool paramValue (clap_id id, double* value) const;
     bool valueToText (clap_id id, double value, char* text, uint32_t capacity) const;
