@@ -61,14 +61,15 @@ namespace
         return std::string (start, p);
     }
 
-    bool isUsable (const clap_audio_buffer* buffers, uint32_t count) noexcept
+    template <typename Ports>
+    bool isUsable (const clap_audio_buffer* buffers, uint32_t count, const Ports& ports) noexcept
     {
-        if (count > 0 && buffers == nullptr)
+        if (count != ports.count || (count > 0 && buffers == nullptr))
             return false;
 
         for (uint32_t b = 0; b < count; ++b)
         {
-            if (buffers[b].data32 == nullptr)
+            if (buffers[b].data32 == nullptr || buffers[b].channel_count != ports.channels[b])
                 return false;
 
             for (uint32_t ch = 0; ch < buffers[b].channel_count; ++ch)
@@ -139,6 +140,21 @@ bool ClapPluginLayer::init()
 
     innerAudioPorts = static_cast<const clap_plugin_audio_ports*> (inner->get_extension (inner, CLAP_EXT_AUDIO_PORTS));
 
+    if (innerAudioPorts != nullptr)
+    {
+        for (auto* ports : { &inputPorts, &outputPorts })
+        {
+            const bool isInput = ports == &inputPorts;
+            ports->count = std::min<uint32_t> (innerAudioPorts->count (inner, isInput), (uint32_t) ports->channels.size());
+
+            for (uint32_t i = 0; i < ports->count; ++i)
+            {
+                clap_audio_port_info info {};
+                ports->channels[i] = innerAudioPorts->get (inner, i, isInput, &info) ? info.channel_count : 0;
+            }
+        }
+    }
+
     if (const auto* innerGui = static_cast<const clap_plugin_gui*> (inner->get_extension (inner, CLAP_EXT_GUI)))
         gui.emplace (inner, innerGui);
 
@@ -200,8 +216,8 @@ clap_process_status ClapPluginLayer::process (const clap_process* hostProcess) n
 
     audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
 
-    if (! isUsable (hostProcess->audio_inputs, hostProcess->audio_inputs_count)
-        || ! isUsable (hostProcess->audio_outputs, hostProcess->audio_outputs_count))
+    if (! isUsable (hostProcess->audio_inputs, hostProcess->audio_inputs_count, inputPorts)
+        || ! isUsable (hostProcess->audio_outputs, hostProcess->audio_outputs_count, outputPorts))
     {
         silenceOutputs (*hostProcess);
         return CLAP_PROCESS_ERROR;

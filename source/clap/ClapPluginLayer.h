@@ -6,6 +6,7 @@
 
 #include <clap/clap.h>
 
+#include <array>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -22,6 +23,8 @@
 //   not reported back to it as parameter changes;
 // - activation: rates from 8 kHz to 384 kHz only; the engine is prepared for blocks of at most
 //   maximumPreparedFrames frames (longer blocks are processed in slices);
+// - audio: the host's buffers must match the audio ports (one stereo input, one stereo output),
+//   as CLAP requires; otherwise the plug-in could write into the host's read-only input;
 // - gui: scales and sizes within limits, resize hints (ClapGuiLayer.h);
 // - null pointers and missing buffers from a rule-breaking host are refused, never followed.
 // Every other call goes straight to the wrapper's plug-in, which finds itself through the
@@ -52,6 +55,15 @@ private:
     const clap_plugin_state* innerState = nullptr;
     const clap_plugin_audio_ports* innerAudioPorts = nullptr;
     bool initialised = false;
+
+    // The channel count of each audio port, as the plug-in announces them: what a host's
+    // buffers must match.
+    struct Ports
+    {
+        std::array<uint32_t, 4> channels {};
+        uint32_t count = 0;
+    };
+    Ports inputPorts, outputPorts;
     std::optional<ClapGuiLayer> gui;
 
     ClapParameterTable parameters;

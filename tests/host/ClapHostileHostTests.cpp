@@ -663,6 +663,27 @@ namespace
                  other.process.audio_inputs = nullptr;
                  EXPECT_EQ (instance->plugin->process (instance->plugin, &other.process), CLAP_PROCESS_ERROR);
              } },
+            { "process with buffers that do not match the ports: an error, the host's input untouched", [] {
+                 auto instance = processingInstance();
+
+                 const std::function<void (Block&)> mismatches[] {
+                     [] (Block& b) { b.input.channel_count = 1; },
+                     [] (Block& b) { b.output.channel_count = 1; },
+                     [] (Block& b) { b.process.audio_inputs_count = 0; },
+                     [] (Block& b) { b.process.audio_outputs_count = 2; },
+                 };
+
+                 for (size_t m = 0; m < std::size (mismatches); ++m)
+                 {
+                     SCOPED_TRACE ("mismatch " + std::to_string (m));
+                     Block block (512);
+                     mismatches[m](block);
+                     const auto left = block.left, right = block.right;
+                     EXPECT_EQ (instance->plugin->process (instance->plugin, &block.process), CLAP_PROCESS_ERROR);
+                     EXPECT_EQ (block.left, left);
+                     EXPECT_EQ (block.right, right);
+                 }
+             } },
             { "process after an error goes on normally", [] {
                  auto instance = processingInstance();
                  Block broken (64);
