@@ -100,7 +100,8 @@ namespace
     }
 }
 
-ClapPluginLayer::ClapPluginLayer (const clap_plugin* wrapped) : inner (wrapped)
+ClapPluginLayer::ClapPluginLayer (const clap_plugin* wrapped, const clap_host* clapHost) : inner (wrapped),
+                                                                                           host (clapHost)
 {
     plugin = *inner;
     plugin.init = [] (const clap_plugin* p) { return of (p).init(); };
@@ -134,6 +135,12 @@ bool ClapPluginLayer::init()
         return true;
 
     initialised = true;
+
+    // Host extensions can be asked for from init on.
+    if (host != nullptr && host->get_extension != nullptr)
+        if (const auto* threadCheck = static_cast<const clap_host_thread_check*> (host->get_extension (host, CLAP_EXT_THREAD_CHECK));
+            threadCheck != nullptr && threadCheck->is_audio_thread != nullptr)
+            hostThreadCheck = threadCheck;
 
     innerParams = static_cast<const clap_plugin_params*> (inner->get_extension (inner, CLAP_EXT_PARAMS));
     innerState = static_cast<const clap_plugin_state*> (inner->get_extension (inner, CLAP_EXT_STATE));
@@ -320,13 +327,21 @@ bool ClapPluginLayer::textToValue (clap_id id, const char* text, double* value) 
     }
 }
 
+bool ClapPluginLayer::isAudioThread() const noexcept
+{
+    if (hostThreadCheck != nullptr)
+        return hostThreadCheck->is_audio_thread (host);
+
+    return std::this_thread::get_id() == audioThread.load (std::memory_order_relaxed);
+}
+
 void ClapPluginLayer::flush (const clap_input_events* in, const clap_output_events* out) noexcept
 {
     // The wrapper's flush must not run while it processes on another thread: a flush from
     // any thread but the audio thread during processing leaves its values for the next block
     // (or the next flush), and the reports go out with that block. Until then get_value still
     // answers the values from before.
-    if (processing.load() && std::this_thread::get_id() != audioThread.load (std::memory_order_relaxed))
+    if (processing.load() && ! isAudioThread())
     {
         flushEvents.deferValues (in);
         return;

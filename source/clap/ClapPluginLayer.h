@@ -40,7 +40,7 @@ public:
     static constexpr uint32_t maximumPreparedFrames = 16384;
 
     // Takes ownership of the wrapper's plug-in; the host's destroy deletes both.
-    explicit ClapPluginLayer (const clap_plugin* wrapped);
+    ClapPluginLayer (const clap_plugin* wrapped, const clap_host* host);
     ~ClapPluginLayer();
 
     ClapPluginLayer (const ClapPluginLayer&) = delete;
@@ -70,9 +70,15 @@ private:
     ClapInputEventFilter processEvents { parameters }, flushEvents { parameters };
     ClapOutputEventFilter processReports { parameters }, flushReports { parameters };
 
-    // Between start_processing and stop_processing, and the thread that processes.
+    // Between start_processing and stop_processing, and the thread that processed last. The
+    // host's thread check, when it has one, says which threads are its audio threads (a host
+    // may process on a pool of threads, one call at a time).
     std::atomic<bool> processing { false };
     std::atomic<std::thread::id> audioThread {};
+    const clap_host* host;
+    const clap_host_thread_check* hostThreadCheck = nullptr;
+
+    bool isAudioThread() const noexcept;
 
     static ClapPluginLayer& of (const clap_plugin* p);
 

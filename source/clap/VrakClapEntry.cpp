@@ -34,7 +34,7 @@ namespace
             if (wrapped == nullptr)
                 return nullptr;
 
-            return (new ClapPluginLayer (wrapped))->clapPlugin();
+            return (new ClapPluginLayer (wrapped, host))->clapPlugin();
         }
     };
 }
