@@ -56,12 +56,19 @@ endforeach()
 target_link_libraries(VRAK_CLAP PRIVATE clap_juce_extensions)
 
 # The wrapper's module entry is renamed and kept inside the module: VrakClapEntry.cpp exports the
-# plug-in's own entry, which hands the wrapper's plug-in to hosts through a thin layer (stepped
-# Sub Clean, state blocks checked before they are loaded, parameter events checked).
+# plug-in's own entry, which hands the wrapper's plug-in to hosts through a layer of our own
+# (ClapPluginLayer: stepped Sub Clean, state blocks checked before they are loaded, parameter
+# events checked).
 get_target_property(_vrak_clap_sources clap_juce_sources INTERFACE_SOURCES)
 set_source_files_properties(${_vrak_clap_sources} TARGET_DIRECTORY VRAK_CLAP PROPERTIES
     COMPILE_DEFINITIONS "clap_entry=vrak_juce_clap_entry;CLAP_EXPORT=")
-target_sources(VRAK_CLAP PRIVATE "${PROJECT_SOURCE_DIR}/source/clap/VrakClapEntry.cpp")
+target_sources(VRAK_CLAP PRIVATE
+    "${PROJECT_SOURCE_DIR}/source/clap/VrakClapEntry.cpp"
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapPluginLayer.cpp"
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapParameterTable.cpp"
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapEventFilters.cpp"
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapStateStreams.cpp"
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapGuiLayer.cpp")
 target_include_directories(VRAK_CLAP PRIVATE "${PROJECT_SOURCE_DIR}/source")
 
 # The wrapper copies names with strncpy into fixed-size fields, which GCC warns about.

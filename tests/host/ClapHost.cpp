@@ -76,7 +76,7 @@ namespace
     };
 }
 
-ClapInstance::ClapInstance (const ClapModule& module, const char* pluginId)
+ClapInstance::ClapInstance (const ClapModule& module, const char* pluginId, bool offerTimers) : timersOffered (offerTimers)
 {
     host.clap_version = CLAP_VERSION;
     host.host_data = this;
@@ -84,7 +84,7 @@ ClapInstance::ClapInstance (const ClapModule& module, const char* pluginId)
     host.vendor = "Ossel Sound";
     host.url = "";
     host.version = "1.0.0";
-    host.get_extension = [] (const clap_host*, const char* id) -> const void* {
+    host.get_extension = [] (const clap_host* h, const char* id) -> const void* {
         static const clap_host_gui gui {
             [] (const clap_host*) {},
             [] (const clap_host*, uint32_t, uint32_t) { return true; },
@@ -92,7 +92,27 @@ ClapInstance::ClapInstance (const ClapModule& module, const char* pluginId)
             [] (const clap_host*) { return true; },
             [] (const clap_host*, bool) {}
         };
-        return std::strcmp (id, CLAP_EXT_GUI) == 0 ? &gui : nullptr;
+        static const clap_host_timer_support timerSupport {
+            [] (const clap_host* owner, uint32_t, clap_id* timerId) {
+                auto& self = *static_cast<ClapInstance*> (owner->host_data);
+                *timerId = (clap_id) self.timers.size() + 1;
+                self.timers.push_back (*timerId);
+                return true;
+            },
+            [] (const clap_host* owner, clap_id timerId) {
+                auto& registered = static_cast<ClapInstance*> (owner->host_data)->timers;
+                registered.erase (std::remove (registered.begin(), registered.end(), timerId), registered.end());
+                return true;
+            }
+        };
+
+        if (std::strcmp (id, CLAP_EXT_GUI) == 0)
+            return &gui;
+
+        if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0 && static_cast<const ClapInstance*> (h->host_data)->timersOffered)
+            return &timerSupport;
+
+        return nullptr;
     };
     host.request_restart = [] (const clap_host*) {};
     host.request_process = [] (const clap_host*) {};
@@ -152,6 +172,14 @@ bool ClapInstance::startProcessing()
         processing = plugin->start_processing (plugin);
 
     return processing;
+}
+
+void ClapInstance::stopProcessing()
+{
+    if (processing)
+        plugin->stop_processing (plugin);
+
+    processing = false;
 }
 
 clap_process_status ClapInstance::process (const float* const* input, float* const* output, uint32_t frames,
@@ -232,6 +260,16 @@ bool ClapInstance::loadState (const std::vector<uint8_t>& bytes, size_t chunk)
 
     const auto* state = extension<clap_plugin_state> (CLAP_EXT_STATE);
     return state != nullptr && state->load (plugin, &stream);
+}
+
+void ClapInstance::runTimers()
+{
+    const auto* timerSupport = extension<clap_plugin_timer_support> (CLAP_EXT_TIMER_SUPPORT);
+    if (timerSupport == nullptr)
+        return;
+
+    for (const auto timerId : std::vector<clap_id> (timers))
+        timerSupport->on_timer (plugin, timerId);
 }
 
 clap_id ClapInstance::paramIdByName (const std::string& name) const

@@ -10,8 +10,9 @@
 // A small CLAP host for tests, on the plain C interface: it opens a .clap module, creates the
 // plug-in through the module's factory and drives it the way a host does (init, activate,
 // start processing, process with events, state streams, the gui extension). Of the host
-// extensions it answers only gui (resize requests are granted), which every host that shows
-// editors has.
+// extensions it answers gui (resize requests are granted), which every host that shows
+// editors has, and, when asked for at construction, timer support: runTimers then calls the
+// plug-in's timers, which is how a Linux host lets the plug-in's editor paint.
 class ClapModule
 {
 public:
@@ -44,7 +45,7 @@ struct ClapParamEvent
 class ClapInstance
 {
 public:
-    ClapInstance (const ClapModule& module, const char* pluginId);
+    ClapInstance (const ClapModule& module, const char* pluginId, bool offerTimers = false);
     ~ClapInstance();
 
     ClapInstance (const ClapInstance&) = delete;
@@ -63,6 +64,8 @@ public:
 
     // On the audio thread, before the first process call (process calls it when needed).
     bool startProcessing();
+    // On the audio thread, after the last process call (deactivate calls it when needed).
+    void stopProcessing();
 
     // Processes stereo input into stereo output (both channels * frames), with the events given.
     // Activates nothing: call activate first.
@@ -72,6 +75,9 @@ public:
     // The state through the state extension, written and read in pieces of at most chunk bytes.
     std::vector<uint8_t> saveState (size_t chunk = 1u << 20) const;
     bool loadState (const std::vector<uint8_t>& bytes, size_t chunk = 1u << 20);
+
+    // Calls every timer the plug-in registered once (main thread).
+    void runTimers();
 
     // Parameter id by the name the host sees, or CLAP_INVALID_ID.
     clap_id paramIdByName (const std::string& name) const;
@@ -87,4 +93,6 @@ private:
     bool active = false;
     bool processing = false;
     int64_t steadyTime = 0;
+    bool timersOffered = false;
+    std::vector<clap_id> timers;
 };

@@ -306,19 +306,20 @@ TEST (ClapHost, ParametersAsHostsSeeThem)
         ASSERT_TRUE (params->value_to_text (instance->plugin, info.id, e.sample, text, sizeof (text)));
         EXPECT_STREQ (text, e.text);
 
-        // Text back to a value: the number at the start of the text, limited to the range.
+        // Text back to a value: the number at the start of the text, limited to the range; a
+        // text that does not start with a number is no value.
         double parsed = -1.0;
         ASSERT_TRUE (params->text_to_value (instance->plugin, info.id, e.text, &parsed));
         EXPECT_NEAR (parsed, e.sample, 1.0e-4);
-        ASSERT_TRUE (params->text_to_value (instance->plugin, info.id, "no number", &parsed));
-        EXPECT_EQ (parsed, e.min);
+        EXPECT_FALSE (params->text_to_value (instance->plugin, info.id, "no number", &parsed));
         ASSERT_TRUE (params->text_to_value (instance->plugin, info.id, "1e9", &parsed));
         EXPECT_EQ (parsed, e.max);
     }
 
-    // Sub Clean takes exactly three values: between steps the value snaps to the nearest.
+    // Sub Clean takes exactly three values. It is stepped, and CLAP converts a stepped value to
+    // its step with a cast: between steps the value is the step below.
     const auto subClean = instance->paramIdByName ("Sub Clean");
-    for (const auto& [sent, kept] : std::vector<std::pair<double, double>> { { 0.0, 0.0 }, { 0.4, 0.0 }, { 0.6, 1.0 }, { 1.0, 1.0 }, { 1.7, 2.0 }, { 2.0, 2.0 } })
+    for (const auto& [sent, kept] : std::vector<std::pair<double, double>> { { 0.0, 0.0 }, { 0.4, 0.0 }, { 0.6, 0.0 }, { 1.0, 1.0 }, { 1.7, 1.0 }, { 2.0, 2.0 } })
     {
         flushSettings (*instance, { { 0, subClean, sent, nullptr } });
         EXPECT_EQ (instance->paramValue (subClean), kept) << sent;
