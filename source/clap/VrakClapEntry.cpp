@@ -1,3 +1,5 @@
+#include "clap/ClapPresetDiscovery.h"
+#include "clap/ClapPresetLoader.h"
 #include "processor/VrakProcessor.h"
 
 #include <clap/clap.h>
@@ -66,7 +68,9 @@ namespace
     class PluginLayer
     {
     public:
-        PluginLayer (const clap_plugin* wrapped) : inner (wrapped)
+        PluginLayer (const clap_plugin* wrapped, const clap_host* host)
+            : inner (wrapped),
+              presetLoader (&plugin, host)
         {
             plugin = *inner;
             plugin.init = [] (const clap_plugin* p) { return of (p).init(); };
@@ -92,6 +96,7 @@ namespace
     private:
         clap_plugin plugin {}; // first member: the host's pointer is this object's address
         const clap_plugin* inner;
+        ClapPresetLoader presetLoader;
         const clap_plugin_params* innerParams = nullptr;
         const clap_plugin_state* innerState = nullptr;
 
@@ -198,6 +203,9 @@ namespace
             if (std::strcmp (id, CLAP_EXT_STATE) == 0)
                 return innerState != nullptr ? &stateExtension : nullptr;
 
+            if (ClapPresetLoader::isExtensionId (id))
+                return &presetLoadExtension;
+
             return inner->get_extension (inner, id);
         }
 
@@ -257,6 +265,7 @@ namespace
         }
 
         static const clap_plugin_state stateExtension;
+        static const clap_plugin_preset_load presetLoadExtension;
     };
 
     const clap_plugin_params PluginLayer::paramsExtension {
@@ -285,6 +294,14 @@ namespace
         [] (const clap_plugin* p, const clap_istream* stream) { return of (p).loadState (stream); }
     };
 
+    // The wrapper offers preset loading only to processors built on its own extension class;
+    // the layer serves it instead (ClapPresetLoader).
+    const clap_plugin_preset_load PluginLayer::presetLoadExtension {
+        [] (const clap_plugin* p, uint32_t kind, const char* location, const char* key) {
+            return of (p).presetLoader.fromLocation (kind, location, key);
+        }
+    };
+
     //==============================================================================
     const clap_plugin_factory* wrappedFactory()
     {
@@ -300,7 +317,7 @@ namespace
             if (wrapped == nullptr)
                 return nullptr;
 
-            return (new PluginLayer (wrapped))->clapPlugin();
+            return (new PluginLayer (wrapped, host))->clapPlugin();
         }
     };
 }
@@ -315,6 +332,10 @@ extern "C"
         [] (const char* factoryId) -> const void* {
             if (std::strcmp (factoryId, CLAP_PLUGIN_FACTORY_ID) == 0)
                 return &pluginFactory;
+
+            // Presets for hosts' browsers, which the wrapper has no factory for.
+            if (const auto* presetDiscovery = ClapPresetDiscovery::factoryFor (factoryId))
+                return presetDiscovery;
 
             return vrak_juce_clap_entry.get_factory (factoryId);
         }
