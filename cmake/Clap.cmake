@@ -77,3 +77,23 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         COMPILE_OPTIONS "-Wno-stringop-truncation")
     target_compile_options(clap_juce_extensions PRIVATE -Wno-stringop-truncation)
 endif()
+
+# Presets for CLAP hosts' browsers: the preset-discovery factory and the preset-load extension.
+# The factory presets are compiled into the module, written at build time from the preset files
+# themselves (cmake/EmbedFactoryPresets.cmake), so that they cannot differ from the files the
+# other formats get and need no installed folder.
+file(GLOB _vrak_clap_factory_presets CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/presets/factory/*.VrakPreset")
+set(_vrak_clap_preset_data "${PROJECT_BINARY_DIR}/clap/ClapFactoryPresetData.cpp")
+add_custom_command(
+    OUTPUT "${_vrak_clap_preset_data}"
+    COMMAND "${CMAKE_COMMAND}" "-DFOLDER=${PROJECT_SOURCE_DIR}/presets/factory" "-DOUTPUT=${_vrak_clap_preset_data}"
+            -P "${CMAKE_CURRENT_LIST_DIR}/EmbedFactoryPresets.cmake"
+    DEPENDS ${_vrak_clap_factory_presets} "${CMAKE_CURRENT_LIST_DIR}/EmbedFactoryPresets.cmake"
+    COMMENT "Writing the factory presets as a source of the CLAP module"
+    VERBATIM)
+target_sources(VRAK_CLAP PRIVATE
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapFactoryPresets.cpp"
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapPresetDiscovery.cpp"
+    "${PROJECT_SOURCE_DIR}/source/clap/ClapPresetLoader.cpp"
+    "${PROJECT_SOURCE_DIR}/source/clap/PresetStateBlock.cpp"
+    "${_vrak_clap_preset_data}")

@@ -254,6 +254,9 @@ const void* ClapPluginLayer::getExtension (const char* id)
     if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS) == 0)
         return innerAudioPorts != nullptr ? &audioPortsExtension : nullptr;
 
+    if (ClapPresetLoader::isExtensionId (id))
+        return &presetLoadExtension;
+
     return inner->get_extension (inner, id);
 }
 
@@ -417,6 +420,12 @@ const clap_plugin_state ClapPluginLayer::stateExtension {
 };
 
 //==============================================================================
+const clap_plugin_preset_load ClapPluginLayer::presetLoadExtension {
+    [] (const clap_plugin* p, uint32_t kind, const char* location, const char* key) {
+        return of (p).presetLoader.fromLocation (kind, location, key);
+    }
+};
+
 const clap_plugin_gui ClapPluginLayer::guiExtension {
     [] (const clap_plugin* p, const char* api, bool floating) { return of (p).gui->isApiSupported (api, floating); },
     [] (const clap_plugin* p, const char** api, bool* floating) { return of (p).gui->getPreferredApi (api, floating); },

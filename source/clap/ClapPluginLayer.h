@@ -3,6 +3,7 @@
 #include "clap/ClapEventFilters.h"
 #include "clap/ClapGuiLayer.h"
 #include "clap/ClapParameterTable.h"
+#include "clap/ClapPresetLoader.h"
 
 #include <clap/clap.h>
 
@@ -26,6 +27,8 @@
 // - audio: the host's buffers must match the audio ports (one stereo input, one stereo output),
 //   as CLAP requires; otherwise the plug-in could write into the host's read-only input;
 // - gui: scales and sizes within limits, resize hints (ClapGuiLayer.h);
+// - presets: the preset-load extension, which the wrapper offers only to processors built on its
+//   own extension class, loads through the layer's state extension (ClapPresetLoader.h);
 // - null pointers and missing buffers from a rule-breaking host are refused, never followed.
 // Every other call goes straight to the wrapper's plug-in, which finds itself through the
 // plugin_data pointer that the layer's plug-in shares with it.
@@ -100,6 +103,9 @@ private:
     bool saveState (const clap_ostream* stream) noexcept;
     bool loadState (const clap_istream* stream) noexcept;
     static const clap_plugin_state stateExtension;
+
+    ClapPresetLoader presetLoader { &plugin, host };
+    static const clap_plugin_preset_load presetLoadExtension;
 
     static const clap_plugin_gui guiExtension;
     static const clap_plugin_audio_ports audioPortsExtension;

@@ -1,4 +1,5 @@
 #include "clap/ClapPluginLayer.h"
+#include "clap/ClapPresetDiscovery.h"
 
 #include <clap/clap.h>
 
@@ -6,7 +7,7 @@
 
 // The module's entry. Hosts get the CLAP wrapper's plug-in (its entry renamed to
 // vrak_juce_clap_entry, see cmake/Clap.cmake) through a layer of our own (ClapPluginLayer).
-// Factories other than the plug-in factory are the wrapper's.
+// The preset-discovery factory is ours (ClapPresetDiscovery); other factories are the wrapper's.
 extern "C" const clap_plugin_entry vrak_juce_clap_entry;
 
 namespace
@@ -52,6 +53,10 @@ extern "C"
 
             if (std::strcmp (factoryId, CLAP_PLUGIN_FACTORY_ID) == 0)
                 return &pluginFactory;
+
+            // Presets for hosts' browsers, which the wrapper has no factory for.
+            if (const auto* presetDiscovery = ClapPresetDiscovery::factoryFor (factoryId))
+                return presetDiscovery;
 
             return vrak_juce_clap_entry.get_factory (factoryId);
         }

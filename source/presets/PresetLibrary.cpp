@@ -14,35 +14,6 @@ namespace
                             [&fileName] (const juce::File& f) { return f.getFileName() == fileName; });
     }
 
-    // The whole content of a preset file, or nothing when it is missing, empty, larger than the
-    // limit or cannot be read completely. The size is checked before the file is opened (which
-    // also keeps named pipes, whose size is 0, from blocking the open) and again on the open
-    // stream, in case the file changed in between.
-    std::optional<juce::MemoryBlock> readPresetFile (const juce::File& file)
-    {
-        auto acceptable = [] (juce::int64 size) { return size >= 1 && size <= PresetLibrary::maximumPresetFileBytes; };
-
-        if (! file.existsAsFile() || ! acceptable (file.getSize()))
-            return std::nullopt;
-
-        juce::FileInputStream in (file);
-
-        if (! in.openedOk())
-            return std::nullopt;
-
-        const auto size = in.getTotalLength();
-
-        if (! acceptable (size))
-            return std::nullopt;
-
-        juce::MemoryBlock block ((size_t) size, true);
-
-        if (in.read (block.getData(), (int) size) != (int) size)
-            return std::nullopt;
-
-        return block;
-    }
-
     // Writes the block as the whole content of a new file. The stream is unbuffered so that a
     // short write (a disk that fills up on the way) shows: the framework's buffered stream
     // reports no error for one, which would pass a truncated file off as saved. The rest is
@@ -212,6 +183,33 @@ PresetLibrary::MenuAnswer PresetLibrary::handlePresetMenuAnswer (const PresetMen
 }
 
 //==============================================================================
+// The size is checked before the file is opened (which also keeps named pipes, whose size is 0,
+// from blocking the open) and again on the open stream, in case the file changed in between.
+std::optional<juce::MemoryBlock> PresetLibrary::readPresetFile (const juce::File& file)
+{
+    auto acceptable = [] (juce::int64 size) { return size >= 1 && size <= maximumPresetFileBytes; };
+
+    if (! file.existsAsFile() || ! acceptable (file.getSize()))
+        return std::nullopt;
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return std::nullopt;
+
+    const auto size = in.getTotalLength();
+
+    if (! acceptable (size))
+        return std::nullopt;
+
+    juce::MemoryBlock block ((size_t) size, true);
+
+    if (in.read (block.getData(), (int) size) != (int) size)
+        return std::nullopt;
+
+    return block;
+}
+
 bool PresetLibrary::loadPresetFile (const juce::File& file)
 {
     return applyPresetFile (file);

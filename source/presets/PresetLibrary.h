@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 
 class VrakProcessor;
 
@@ -84,6 +85,10 @@ public:
     // the index stays. Files that are missing, empty, larger than maximumPresetFileBytes or not
     // accepted by the processor change nothing. Returns true when the preset was loaded.
     bool loadPresetFile (const juce::File& file);
+
+    // The bytes of a preset file as loading reads them, or nothing when the file is missing,
+    // empty, larger than maximumPresetFileBytes or cannot be read completely. Any thread.
+    static std::optional<juce::MemoryBlock> readPresetFile (const juce::File& file);
 
     // The file the save dialog suggests: the current preset name made into a legal file name,
     // in the user preset folder (created if missing).

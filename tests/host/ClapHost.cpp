@@ -60,6 +60,25 @@ ClapModule::~ClapModule()
 //==============================================================================
 namespace
 {
+    std::optional<std::string> copyOf (const char* text)
+    {
+        return text != nullptr ? std::optional<std::string> (text) : std::nullopt;
+    }
+
+    std::vector<ClapPresetLoadReport>& reportsOf (const clap_host* host)
+    {
+        return static_cast<ClapInstance*> (host->host_data)->presetLoadReports;
+    }
+
+    const clap_host_preset_load hostPresetLoad {
+        [] (const clap_host* host, uint32_t kind, const char* location, const char* key, int32_t, const char* message) {
+            reportsOf (host).push_back ({ false, kind, copyOf (location), copyOf (key), message != nullptr ? message : "" });
+        },
+        [] (const clap_host* host, uint32_t kind, const char* location, const char* key) {
+            reportsOf (host).push_back ({ true, kind, copyOf (location), copyOf (key), {} });
+        }
+    };
+
     const clap_output_events discardingOutput { nullptr, [] (const clap_output_events*, const clap_event_header*) { return true; } };
 
     struct ByteReader
@@ -108,6 +127,9 @@ ClapInstance::ClapInstance (const ClapModule& module, const char* pluginId, bool
 
         if (std::strcmp (id, CLAP_EXT_GUI) == 0)
             return &gui;
+
+        if (std::strcmp (id, CLAP_EXT_PRESET_LOAD) == 0)
+            return &hostPresetLoad;
 
         if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0 && static_cast<const ClapInstance*> (h->host_data)->timersOffered)
             return &timerSupport;
@@ -295,4 +317,28 @@ double ClapInstance::paramValue (clap_id id) const
     if (params == nullptr || ! params->get_value (plugin, id, &value))
         return -1.0;
     return value;
+}
+
+std::vector<std::pair<clap_id, double>> ClapInstance::paramValues() const
+{
+    std::vector<std::pair<clap_id, double>> values;
+    const auto* params = extension<clap_plugin_params> (CLAP_EXT_PARAMS);
+    if (params == nullptr)
+        return values;
+
+    for (uint32_t i = 0; i < params->count (plugin); ++i)
+    {
+        clap_param_info info {};
+        double value = 0.0;
+        if (params->get_info (plugin, i, &info) && params->get_value (plugin, info.id, &value))
+            values.emplace_back (info.id, value);
+    }
+
+    return values;
+}
+
+bool ClapInstance::loadPreset (uint32_t kind, const char* location, const char* loadKey)
+{
+    const auto* presetLoad = extension<clap_plugin_preset_load> (CLAP_EXT_PRESET_LOAD);
+    return presetLoad != nullptr && presetLoad->from_location (plugin, kind, location, loadKey);
 }

@@ -4,15 +4,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A small CLAP host for tests, on the plain C interface: it opens a .clap module, creates the
 // plug-in through the module's factory and drives it the way a host does (init, activate,
 // start processing, process with events, state streams, the gui extension). Of the host
 // extensions it answers gui (resize requests are granted), which every host that shows
-// editors has, and, when asked for at construction, timer support: runTimers then calls the
-// plug-in's timers, which is how a Linux host lets the plug-in's editor paint.
+// editors has; preset-load, whose reports it keeps; and, when asked for at construction, timer
+// support: runTimers then calls the plug-in's timers, which is how a Linux host lets the plug-in's
+// editor paint.
 class ClapModule
 {
 public:
@@ -40,6 +43,17 @@ struct ClapParamEvent
     clap_id id = 0;
     double value = 0.0;
     void* cookie = nullptr;
+};
+
+// One report through the host's preset-load extension: loaded, or on_error with its message.
+// A null location or load key stays empty.
+struct ClapPresetLoadReport
+{
+    bool loaded = false;
+    uint32_t kind = 0;
+    std::optional<std::string> location;
+    std::optional<std::string> loadKey;
+    std::string message;
 };
 
 class ClapInstance
@@ -82,6 +96,14 @@ public:
     // Parameter id by the name the host sees, or CLAP_INVALID_ID.
     clap_id paramIdByName (const std::string& name) const;
     double paramValue (clap_id id) const;
+
+    // Every parameter's value by id, through the params extension.
+    std::vector<std::pair<clap_id, double>> paramValues() const;
+
+    // Loads a preset through the plug-in's preset-load extension (false without it). What the
+    // plug-in reports back lands in presetLoadReports.
+    bool loadPreset (uint32_t kind, const char* location, const char* loadKey);
+    std::vector<ClapPresetLoadReport> presetLoadReports;
 
     const clap_plugin* plugin = nullptr;
 
