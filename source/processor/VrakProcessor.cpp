@@ -57,16 +57,28 @@ void VrakProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         return;
 
     engine.prepareEngine ({ sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), (juce::uint32) numChannels });
-    engine.resetEngine();
-    restartBiteFromSeed();
-    updateEngineSettings();
+    startAtSettings();
 }
 
 void VrakProcessor::reset()
 {
+    startAtSettings();
+}
+
+void VrakProcessor::startAtSettings()
+{
+    // The settings first, the reset after them: a reset leaves every gain, mix and ramp standing
+    // at its target, so the first block sounds as every later one does instead of gliding in from
+    // the values the engine was built with.
+    updateEngineSettings();
+    restartFromCurrentSettings();
+}
+
+void VrakProcessor::restartFromCurrentSettings()
+{
     engine.resetEngine();
     restartBiteFromSeed();
-    updateEngineSettings();
+    processedSinceStart = false;
 }
 
 void VrakProcessor::setBiteSeed (juce::int64 seed)
@@ -91,7 +103,18 @@ void VrakProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         return;
 
     if (parametersChanged.load())
+    {
         updateEngineSettings();
+
+        // Settings that arrive before the first block since the engine was prepared or reset (a
+        // host that activates, then restores a session, then plays) start at their targets too:
+        // the block sounds exactly as it would from an instance restored before preparation.
+        if (! processedSinceStart)
+            restartFromCurrentSettings();
+    }
+
+    if (buffer.getNumSamples() > 0)
+        processedSinceStart = true;
 
     const auto channels = (size_t) juce::jmin (numChannels, buffer.getNumChannels());
     juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), channels, (size_t) buffer.getNumSamples());

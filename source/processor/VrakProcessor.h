@@ -92,7 +92,12 @@ private:
     HeldValueAnnouncer heldValueAnnouncer { *this };
     std::optional<juce::int64> biteSeed;
 
+    // False from preparation or reset until the first block is processed; audio thread only.
+    bool processedSinceStart = false;
+
     void restartBiteFromSeed();
+    void startAtSettings();
+    void restartFromCurrentSettings();
 
     // Re-runs prepareToPlay with the current rate and block size; allocates.
     void prepareAgainForOversamplingChange();

@@ -53,12 +53,23 @@ namespace
 
             // The processor applies changed settings as a block starts; they then hold for it.
             reference.copySettingsFrom (optimised.processor->engine);
+
+            // Settings changed before the first block start at their targets in the processor,
+            // as after a reset: the reference starts there too.
+            if (! started)
+            {
+                reference.reset();
+                reference.setBiteSeed (biteSeed);
+                started = true;
+            }
+
             juce::dsp::AudioBlock<float> block (b);
             reference.process (juce::dsp::ProcessContextReplacing<float> (block));
         }
 
         PreparedProcessor optimised;
         ReferenceChain reference;
+        bool started = false;
     };
 
     void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)

@@ -771,3 +771,101 @@ TEST (ClapHost, RendersTheSameSamplesAsTheVst3)
         EXPECT_LE (largest, 1.0e-6);
     }
 }
+
+// A bounce through the CLAP gives exactly what vrak-render writes for the same file and settings,
+// from the first sample on, whether the host sets the values before activating, restores a saved
+// state between activating and the first block, or sends them as events with the first block.
+TEST (ClapHost, RendersWhatTheRendererWritesFromTheFirstSample)
+{
+#ifndef VRAK_RENDER_PATH
+    GTEST_SKIP() << "built without the tools (VRAK_BUILD_TOOLS off)";
+#else
+    constexpr int blockSize = 512;
+    constexpr int length = blockSize * 20;
+    const auto input = testInput (length);
+    const Settings settings { { "Stereo", 30.0 }, { "Drive", 30.0 }, { "Bite", 0.0 }, { "Mix", 80.0 }, { "Sub Clean", 0.0 }, { "Weight", 10.0 } };
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vrak-clap-render", "", false);
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto cleanUp = std::unique_ptr<const juce::File, std::function<void (const juce::File*)>> (&folder, [] (const juce::File* f) { f->deleteRecursively(); });
+
+    {
+        juce::AudioBuffer<float> audio (2, length);
+        for (int ch = 0; ch < 2; ++ch)
+            audio.copyFrom (ch, 0, input[(size_t) ch].data(), length);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            folder.getChildFile ("in.wav").createOutputStream().release(), 48000.0, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, length));
+    }
+
+    juce::StringArray command { VRAK_RENDER_PATH, "--float", "--block-size", juce::String (blockSize) };
+    for (const auto& [name, value] : settings)
+        command.addArray ({ "--" + juce::String (name).toLowerCase().replaceCharacter (' ', '-'), juce::String (value) });
+    command.addArray ({ folder.getChildFile ("in.wav").getFullPathName(), "-o", folder.getChildFile ("out.wav").getFullPathName() });
+
+    juce::ChildProcess renderer;
+    ASSERT_TRUE (renderer.start (command));
+    const auto rendererOutput = renderer.readAllProcessOutput();
+    renderer.waitForProcessToFinish (-1);
+    ASSERT_EQ (renderer.getExitCode(), 0u) << rendererOutput;
+
+    std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (
+        folder.getChildFile ("out.wav").createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    ASSERT_TRUE (reader->usesFloatingPointData);
+    ASSERT_EQ (reader->lengthInSamples, length);
+    juce::AudioBuffer<float> rendered (2, length);
+    ASSERT_TRUE (reader->read (&rendered, 0, length, 0, true, true));
+
+    std::vector<uint8_t> savedState;
+    {
+        auto source = newInstance();
+        ASSERT_NE (source, nullptr);
+        flushSettings (*source, eventsFor (*source, settings));
+        savedState = source->saveState();
+    }
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (ClapInstance&)> beforeActivating, afterActivating;
+        bool eventsWithTheFirstBlock;
+    };
+
+    const Case cases[] = {
+        { "values flushed before activating", [&] (ClapInstance& i) { flushSettings (i, eventsFor (i, settings)); }, {}, false },
+        { "state loaded after activating", {}, [&] (ClapInstance& i) { EXPECT_TRUE (i.loadState (savedState)); }, false },
+        { "events with the first block", {}, {}, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto clap = newInstance();
+        ASSERT_NE (clap, nullptr);
+
+        if (c.beforeActivating)
+            c.beforeActivating (*clap);
+
+        ASSERT_TRUE (clap->activate (48000.0, blockSize));
+
+        if (c.afterActivating)
+            c.afterActivating (*clap);
+
+        std::map<size_t, std::vector<ClapParamEvent>> events;
+        if (c.eventsWithTheFirstBlock)
+            events[0] = eventsFor (*clap, settings);
+
+        const auto output = renderClap (*clap, input, blockSize, events);
+        int firstDifference = -1;
+
+        for (int i = 0; i < length && firstDifference < 0; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                if (output[(size_t) ch][(size_t) i] != rendered.getSample (ch, i))
+                    firstDifference = i;
+
+        EXPECT_EQ (firstDifference, -1) << "the first sample that differs";
+    }
+#endif
+}

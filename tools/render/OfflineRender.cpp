@@ -193,10 +193,9 @@ RenderResult OfflineRender::renderFile (VrakProcessor& processor, juce::AudioFor
 
         processor.setNonRealtime (true);
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        // Prepared exactly as a host prepares the plug-in: the gains and mixes start at their
+        // settings, so a render and a bounce through any format agree from the first sample.
         processor.prepareToPlay (sampleRate, blockSize);
-        // A reset after preparation starts the gains and mixes at their settings instead of
-        // gliding towards them over the first block.
-        processor.reset();
 
         juce::AudioBuffer<float> input (2, blockSize);
         juce::AudioBuffer<float> audio (2, blockSize);
