@@ -267,7 +267,9 @@ RenderResult OfflineRender::renderFile (VrakProcessor& processor, juce::AudioFor
             return result;
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    // A folder in the way is never replaced: Wine's ReplaceFile would move it aside under a
+    // temporary name and report success.
+    if (output.isDirectory() || ! temporary.overwriteTargetFileWithTemporary())
     {
         result.error = path + ": cannot replace the file";
         return result;

@@ -358,7 +358,8 @@ juce::String RenderPlot::writePng (const juce::Image& image, const juce::File& f
             return path + ": writing the image failed (" + stream->getStatus().getErrorMessage() + ")";
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    // A folder in the way is never replaced (see OfflineRender::renderFile).
+    if (file.isDirectory() || ! temporary.overwriteTargetFileWithTemporary())
         return path + ": cannot replace the file";
 
     return {};
