@@ -422,6 +422,16 @@ TEST (Vst3Host, RendersTheReferenceAsTheProcessorInProcess)
 // A host that talks to the plug-in's edit controller itself: a second controller made by the
 // module's factory and connected to the hosted component, as a host connects the two. Its
 // component handler records what the plug-in announces, from whatever thread it announces it.
+#if JUCE_WINDOWS
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #ifndef WIN32_LEAN_AND_MEAN
+  #define WIN32_LEAN_AND_MEAN
+ #endif
+ #include <windows.h>
+#endif
+
 namespace
 {
     struct EditRecorder : Steinberg::Vst::IComponentHandler
@@ -433,10 +443,29 @@ namespace
         };
 
         // Waits until at least `count` edits arrived or the time is up; returns what arrived.
+        // On Windows the plug-in's message thread is this one (its messages go to a hidden window
+        // of the thread that loaded it), so the wait runs this thread's message queue meanwhile;
+        // on Linux the plug-in runs a message thread of its own.
         std::vector<Edit> waitForEdits (size_t count, int timeoutMs)
         {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
             std::unique_lock<std::mutex> guard (lock);
-            arrived.wait_for (guard, std::chrono::milliseconds (timeoutMs), [&] { return edits.size() >= count; });
+
+            while (edits.size() < count && std::chrono::steady_clock::now() < end)
+            {
+               #if JUCE_WINDOWS
+                guard.unlock();
+                MSG message;
+                while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+                {
+                    TranslateMessage (&message);
+                    DispatchMessageW (&message);
+                }
+                guard.lock();
+               #endif
+                arrived.wait_for (guard, std::chrono::milliseconds (10), [&] { return edits.size() >= count; });
+            }
+
             return edits;
         }
 
