@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/blocks/StereoFirstOrderFilter.h"
-#include "engine/blocks/StereoOversamplerState.h"
+#include "engine/simd/StereoOversamplerState.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -7,7 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 // The step both drive stages take on their wet signal, in signal order: the input gain, the pre
-// high-pass, up-sampling, the stage's curve with its 0.7 scaling, down-sampling, the post
+// high-pass, up-sampling, the stage's curve with its scaling, down-sampling, the post
 // low-pass and, where the stage has one inside the step, its output gain. While the gains stand
 // still every step runs in the oversampler's one loop (the same operations per sample); while
 // one moves, the steps run one after the other.

@@ -37,7 +37,7 @@ public:
     float getLatencyInSamples (int index) const noexcept { return latencies[(size_t) clampIndex (index)]; }
     StereoOversampler& getStereoLoops (int index) noexcept;
 
-    // Up-sampling, the stage's curve with its 0.7 scaling, and down-sampling, in place, with
+    // Up-sampling, the stage's curve with its scaling, and down-sampling, in place, with
     // configuration `index`; the edges' steps (gains, first-order filters) in the same loop.
     void processCurve (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers, int shaperIndex,
                        const OversamplerEdges& edges = {}) noexcept;

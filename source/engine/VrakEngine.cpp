@@ -2,10 +2,6 @@
 
 #include "engine/simd/InstructionSets.h"
 
-#if VRAK_HAS_SSE2
-#include <emmintrin.h>
-#endif
-
 namespace
 {
     constexpr float initialCrossoverHz = SubClean::frequencyForStep (SubClean::defaultStep);
@@ -57,22 +53,7 @@ size_t VrakEngine::leadingSilence (const juce::dsp::AudioBlock<float>& block) no
     auto silent = numChannels > 0 ? block.getNumSamples() : 0;
 
     for (size_t ch = 0; ch < numChannels && silent > 0; ++ch)
-    {
-        const auto* x = block.getChannelPointer (ch);
-        size_t i = 0;
-
-#if VRAK_HAS_SSE2
-        // Four at a time while all four are zero (0 and -0 alike).
-        for (; i + 4 <= silent; i += 4)
-            if (_mm_movemask_ps (_mm_cmpneq_ps (_mm_loadu_ps (x + i), _mm_setzero_ps())) != 0)
-                break;
-#endif
-
-        while (i < silent && x[i] == 0.0f)
-            ++i;
-
-        silent = i;
-    }
+        silent = simdLoops().leadingZeros (block.getChannelPointer (ch), silent);
 
     return silent;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/blocks/StereoOversamplerState.h"
+#include "engine/simd/StereoOversamplerState.h"
 
 // Memoryless transfer curves of the two drive stages. All arithmetic is single precision.
 float shapeTanh (float x) noexcept;       // the standard library's tanh
@@ -10,7 +10,7 @@ float hardClip (float x) noexcept;        // limits to [-1, 1]; NaN passes throu
 
 // A drive stage's shaper choice as the oversampling loops run it: choice 0 the stage's own curve
 // (shapeTanh or shapeAbs), choice 1 the approximant and then the hard clip. Either way the
-// oversampled values are then scaled by 0.7.
+// oversampled values are then scaled by curveOutputScale.
 class ShaperSlots
 {
 public:
@@ -18,7 +18,7 @@ public:
 
     OversampledCurve curveFor (int shaperIndex) const noexcept;
 
-    static constexpr float outputScale = 0.7f;
+    static constexpr float outputScale = curveOutputScale;
 
 private:
     OversampledCurve stageCurve;

@@ -1,4 +1,5 @@
 #include "BitForBitHarness.h"
+#include "InstructionSetRows.h"
 #include "reference/ReferenceBiteAndWidener.h"
 #include "reference/ReferenceChain.h"
 #include "reference/ReferenceDriveStage.h"
@@ -10,6 +11,9 @@
 #include "engine/simd/JitteredReadKernel.h"
 #include "engine/VrakEngine.h"
 #include "engine/Waveshapers.h"
+
+#include <cmath>
+#include <limits>
 
 // The loops that stand in for framework classes, each beside its oracle written with the
 // framework's classes (tests/engine/reference), which it must match to the bit, in one table.
@@ -333,20 +337,14 @@ TEST (BitForBit, EngineMatchesTheReferenceChain)
         }
 }
 
-// The bite stage's delay-line reads: the portable loop, SSE2 and AVX2 (where the processor has it)
-// give the same floats as the scalar read, for delays across the ring, its wrap and the jitter's
-// whole range, and for block lengths with a remainder after the lanes.
+// The bite stage's delay-line reads: every row of the loops table gives the same floats as the
+// scalar read, for delays across the ring, its wrap and the jitter's whole range, and for block
+// lengths with a remainder after the lanes.
 TEST (BitForBit, JitteredReadsOfEveryInstructionSetMatch)
 {
-    using Reads = void (*) (const float*, std::uint32_t, std::uint32_t, const float*, float*, size_t) noexcept;
-    std::vector<std::pair<const char*, Reads>> variants { { "portable", jitteredReadsPortable } };
-#if VRAK_HAS_SSE2
-    variants.push_back ({ "SSE2", jitteredReadsSse2 });
-#endif
-#if VRAK_HAS_AVX2
-    if (processorHasAvx2())
-        variants.push_back ({ "AVX2", jitteredReadsAvx2 });
-#endif
+    std::vector<std::pair<const char*, decltype (SimdLoops::jitteredReads)>> variants;
+    for (const auto& [name, set] : instructionSetRows)
+        variants.push_back ({ name, simdLoops (set).jitteredReads });
 
     constexpr std::uint32_t ringSize = 1024, mask = ringSize - 1;
     juce::Random random (31);
@@ -373,4 +371,83 @@ TEST (BitForBit, JitteredReadsOfEveryInstructionSetMatch)
                 EXPECT_EQ (std::memcmp (out.data(), expected.data(), sizeof (float) * length), 0);
             }
         }
+}
+
+// The band split's loop in every row of the loops table: the four filters side by side give, to the
+// bit, what the framework's LinkwitzRileyFilter gives on each channel, state carried across blocks.
+TEST (BitForBit, BandSplitOfEveryInstructionSetMatchesTheFramework)
+{
+    constexpr double rate = 44100.0;
+    juce::Random random (7);
+
+    for (const auto& [name, set] : instructionSetRows)
+    {
+        SCOPED_TRACE (name);
+        juce::dsp::LinkwitzRileyFilter<float> low, high;
+        low.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+        high.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
+
+        for (auto* f : { &low, &high })
+        {
+            f->setCutoffFrequency (120.0f);
+            f->prepare ({ rate, 512, 2 });
+        }
+
+        // The framework's coefficients as the filter derives them (g and R2 rounded to float first).
+        const auto g = (float) std::tan (juce::MathConstants<double>::pi * 120.0 / rate);
+        const auto R2 = (float) std::sqrt (2.0);
+        const auto h = (float) (1.0 / (1.0 + R2 * g + g * g));
+        BandSplitLanes lanes;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            lanes.gain[lane] = g;
+            lanes.r2g[lane] = R2 + g;
+            lanes.norm[lane] = h;
+        }
+
+        size_t mismatches = 0;
+
+        for (const int length : { 1, 7, 300, 64 })
+        {
+            juce::AudioBuffer<float> framework (4, length), twin (4, length);
+            for (int ch = 0; ch < 4; ++ch)
+                for (int i = 0; i < length; ++i)
+                    framework.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+            framework.copyFrom (2, 0, framework, 0, 0, length);
+            framework.copyFrom (3, 0, framework, 1, 0, length);
+            twin.makeCopyOf (framework);
+
+            for (int ch = 0; ch < 4; ++ch)
+                for (int i = 0; i < length; ++i)
+                    framework.setSample (ch, i, (ch < 2 ? low : high).processSample (ch % 2, framework.getSample (ch, i)));
+
+            simdLoops (set).bandSplit (lanes, twin.getWritePointer (0), twin.getWritePointer (1), twin.getWritePointer (2),
+                                       twin.getWritePointer (3), (size_t) length);
+
+            for (int ch = 0; ch < 4; ++ch)
+                mismatches += (size_t) (std::memcmp (framework.getReadPointer (ch), twin.getReadPointer (ch), sizeof (float) * (size_t) length) != 0);
+        }
+
+        EXPECT_EQ (mismatches, 0u);
+    }
+}
+
+// The silence scan in every row of the loops table counts the zeros (0 and -0) before the first
+// other sample, wherever that sample stands among the lanes, NaN included.
+TEST (BitForBit, LeadingZerosOfEveryInstructionSetCountToTheFirstSound)
+{
+    for (const auto& [name, set] : instructionSetRows)
+        for (const size_t length : { size_t (0), size_t (3), size_t (17), size_t (64) })
+            for (size_t first = 0; first <= length; ++first)
+                for (const float sound : { 1.0e-30f, -2.0f, std::numeric_limits<float>::quiet_NaN() })
+                {
+                    std::vector<float> samples (length, 0.0f);
+                    for (size_t i = 0; i < first; i += 2)
+                        samples[i] = -0.0f;
+                    if (first < length)
+                        samples[first] = sound;
+
+                    EXPECT_EQ (simdLoops (set).leadingZeros (samples.data(), length), first) << name << ", length " << length;
+                }
 }

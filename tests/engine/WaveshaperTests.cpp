@@ -1,5 +1,6 @@
 #include "engine/blocks/VectorTanh.h"
 #include "engine/simd/InstructionSets.h"
+#include "InstructionSetRows.h"
 #include "engine/Waveshapers.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -110,14 +111,9 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
         const char* name;
         void (*function) (float*, size_t) noexcept;
     };
-    std::vector<Variant> variants { { "dispatch", vectorTanh }, { "portable", vectorTanhPortable } };
-#if VRAK_HAS_SSE2
-    variants.push_back ({ "SSE2", vectorTanhSse2 });
-#endif
-#if VRAK_HAS_AVX2
-    if (processorHasAvx2())
-        variants.push_back ({ "AVX2", vectorTanhAvx2 });
-#endif
+    std::vector<Variant> variants { { "dispatch", vectorTanh } };
+    for (const auto& [name, set] : instructionSetRows)
+        variants.push_back ({ name, simdLoops (set).tanhBlock });
 
     // Neighbouring patterns mostly share a range, which the block form computes with fewer
     // branches (below ln2 / 4, below 0.52, below 1, between 1 and 22). Further passes put one
@@ -226,14 +222,9 @@ TEST (Waveshapers, VectorTanhFollowsStdTanhOverTheWholeFloatRange)
 TEST (Waveshapers, VectorTanhGivesEverySampleTheSameStepsWhateverTheBlockLength)
 {
     using Variant = void (*) (float*, size_t);
-    std::vector<Variant> variants { vectorTanh, vectorTanhPortable };
-#if VRAK_HAS_SSE2
-    variants.push_back (vectorTanhSse2);
-#endif
-#if VRAK_HAS_AVX2
-    if (processorHasAvx2())
-        variants.push_back (vectorTanhAvx2);
-#endif
+    std::vector<Variant> variants { vectorTanh };
+    for (const auto& row : instructionSetRows)
+        variants.push_back (simdLoops (row.second).tanhBlock);
 
     juce::Random random (11);
     std::vector<float> input (64);

@@ -26,18 +26,7 @@ void JitteredDelay::reset() noexcept
 
 void JitteredDelay::read (int channel, const float* delays, float* out, size_t numSamples) const noexcept
 {
-    const auto* samples = ring.getReadPointer (channel);
-
-#if VRAK_HAS_AVX2
-    if (processorHasAvx2())
-        return jitteredReadsAvx2 (samples, mask, time, delays, out, numSamples);
-#endif
-
-#if VRAK_HAS_SSE2
-    jitteredReadsSse2 (samples, mask, time, delays, out, numSamples);
-#else
-    jitteredReadsPortable (samples, mask, time, delays, out, numSamples);
-#endif
+    simdLoops().jitteredReads (ring.getReadPointer (channel), mask, time, delays, out, numSamples);
 }
 
 void JitteredDelay::write (const float* left, const float* right, size_t numSamples) noexcept

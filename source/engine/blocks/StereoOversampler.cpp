@@ -123,24 +123,7 @@ bool StereoOversampler::isAtRest() const noexcept
 void StereoOversampler::run (float* left, float* right, size_t numSamples, OversampledCurve curve,
                              const OversamplerEdges& edges) noexcept
 {
-    if (instructionSetLimit == InstructionSet::portable)
-        return runOversampledCurvePortable (state, left, right, numSamples, curve, edges);
-
-#if VRAK_HAS_AVX512
-    if (instructionSetLimit == InstructionSet::avx512 && processorHasAvx512())
-        return runOversampledCurveAvx512 (state, left, right, numSamples, curve, edges);
-#endif
-
-#if VRAK_HAS_AVX2
-    if (instructionSetLimit >= InstructionSet::avx2 && processorHasAvx2())
-        return runOversampledCurveAvx2 (state, left, right, numSamples, curve, edges);
-#endif
-
-#if VRAK_HAS_SSE2
-    runOversampledCurveSse2 (state, left, right, numSamples, curve, edges);
-#else
-    runOversampledCurvePortable (state, left, right, numSamples, curve, edges);
-#endif
+    simdLoops (instructionSetLimit).oversampledCurve (state, left, right, numSamples, curve, edges);
 }
 
 void StereoOversampler::process (const juce::dsp::AudioBlock<float>& block, OversampledCurve curve,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/blocks/StereoOversamplerState.h"
+#include "engine/simd/InstructionSets.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -30,7 +30,7 @@ public:
 
     void reset() noexcept;
 
-    // Up-sampling, the curve, the 0.7 scaling and down-sampling, in place, for a block of one or
+    // Up-sampling, the curve, its scaling and down-sampling, in place, for a block of one or
     // two channels (with one, the right channel's states stay as they are, as in the framework).
     // The edges' steps run in the same loop, before and after (their filters' states are updated,
     // not snapped to zero: that is left to their owner).
@@ -41,13 +41,7 @@ public:
     bool isAtRest() const noexcept;
 
     // The widest loops the processor can run are used (the default); tests also run the others.
-    enum class InstructionSet
-    {
-        portable,
-        sse2,
-        avx2,
-        avx512
-    };
+    using InstructionSet = ::InstructionSet;
     void limitInstructionSet (InstructionSet widest) noexcept { instructionSetLimit = widest; }
 
 private:

@@ -2,33 +2,40 @@
 
 // The flags are read once when the library is loaded, long before any audio runs: a function-local
 // static would be guarded by a lock on its first use, in the first audio block.
-#if VRAK_HAS_AVX2
 namespace
 {
+#if VRAK_HAS_AVX2
     const bool cpuHasAvx2 = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") != 0;
     }();
-}
-
-bool processorHasAvx2() noexcept
-{
-    return cpuHasAvx2;
-}
 #endif
 
 #if VRAK_HAS_AVX512
-namespace
-{
     const bool cpuHasAvx512 = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512dq") != 0
                && __builtin_cpu_supports ("avx512vl") != 0;
     }();
+#endif
 }
 
-bool processorHasAvx512() noexcept
+const SimdLoops& simdLoops (InstructionSet widest) noexcept
 {
-    return cpuHasAvx512;
-}
+#if VRAK_HAS_AVX512
+    if (widest >= InstructionSet::avx512 && cpuHasAvx512)
+        return avx512Loops;
 #endif
+
+#if VRAK_HAS_AVX2
+    if (widest >= InstructionSet::avx2 && cpuHasAvx2)
+        return avx2Loops;
+#endif
+
+#if VRAK_HAS_SSE2
+    if (widest >= InstructionSet::sse2)
+        return sse2Loops;
+#endif
+
+    return portableLoops;
+}

@@ -153,6 +153,7 @@ namespace
         {
             return eachF ([&] (int k) { return (float) a.v[k]; });
         }
+        static bool allZero (F a) noexcept { return a.v[0] == 0.0f && a.v[1] == 0.0f && a.v[2] == 0.0f && a.v[3] == 0.0f; }
         static bool allLanes (I mask) noexcept { return (mask.v[0] & mask.v[1] & mask.v[2] & mask.v[3]) < 0; }
         static bool anyLane (I mask) noexcept { return (mask.v[0] | mask.v[1] | mask.v[2] | mask.v[3]) < 0; }
         static I setIndices (int first) noexcept { return { { first, first + 1, first + 2, first + 3 } }; }
@@ -182,4 +183,10 @@ namespace
         static float firstLane (F a) noexcept { return a.v[0]; }
         static float secondLane (F a) noexcept { return a.v[1]; }
     };
+
+    // The arithmetic operators, lane by lane, as the vector types of the other sets have them.
+    inline PortableLanes::F operator+ (PortableLanes::F a, PortableLanes::F b) noexcept { return PortableLanes::add (a, b); }
+    inline PortableLanes::F operator- (PortableLanes::F a, PortableLanes::F b) noexcept { return PortableLanes::sub (a, b); }
+    inline PortableLanes::F operator* (PortableLanes::F a, PortableLanes::F b) noexcept { return PortableLanes::mul (a, b); }
+    inline PortableLanes::F operator/ (PortableLanes::F a, PortableLanes::F b) noexcept { return PortableLanes::div (a, b); }
 }

@@ -3,7 +3,9 @@
 #include <emmintrin.h>
 
 // Four-lane SSE2 operations for the kernels (TanhKernel, JitteredReadKernel, and as QuadLanes
-// OversamplerKernel). Masks are all ones or all zeros per lane.
+// OversamplerKernel). Masks are all ones or all zeros per lane. The float type has the arithmetic
+// operators (+ - * / lane by lane: the compilers' vector extensions, which the intrinsics
+// themselves are written with); the integer type has none that work on 32-bit lanes.
 namespace
 {
     struct Sse2Lanes
@@ -38,6 +40,7 @@ namespace
         static I shiftExponent (I v) noexcept { return _mm_slli_epi32 (v, 23); }
         static I truncate (F v) noexcept { return _mm_cvttps_epi32 (v); }
         static F toFloat (I v) noexcept { return _mm_cvtepi32_ps (v); }
+        static bool allZero (F a) noexcept { return _mm_movemask_ps (_mm_cmpneq_ps (a, _mm_setzero_ps())) == 0; }
         static bool allLanes (I mask) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (mask)) == 0xf; }
         static bool anyLane (I mask) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (mask)) != 0; }
         static I setIndices (int first) noexcept { return _mm_setr_epi32 (first, first + 1, first + 2, first + 3); }

@@ -1,21 +1,24 @@
 // Every loop built for AVX2: the block tanh, the stereo oversampling loops with the tanh eight
-// lanes wide, and the bite stage's delay-line reads eight at a time. Compiled with AVX2 enabled and
+// lanes wide, the bite stage's delay-line reads eight at a time, the band split and the silence
+// scan (four lanes). Compiled with AVX2 enabled and
 // without FMA, so every product is rounded before it is added, as in the C library and the
 // framework; only called after a run-time check that the processor has AVX2.
 #include "engine/simd/InstructionSets.h"
 
 #if VRAK_HAS_AVX2
-#include "engine/simd/JitteredReadKernel.h"
 #include "engine/simd/LanesAvx2.h"
 #include "engine/simd/LanesSse2.h"
-#include "engine/simd/TanhKernel.h"
 
 namespace
 {
     using QuadLanes = Sse2Lanes;
 }
 
+#include "engine/simd/BandSplitKernel.h"
+#include "engine/simd/JitteredReadKernel.h"
 #include "engine/simd/OversamplerKernel.h"
+#include "engine/simd/SilenceScanKernel.h"
+#include "engine/simd/TanhKernel.h"
 
 namespace
 {
@@ -36,33 +39,33 @@ namespace
                 for (size_t k = 0; k < count; k += 2)
                 {
                     auto w = TanhKernel<Avx2Lanes>::tanh (_mm256_set_m128 (v[k + 1], v[k]));
-                    w = _mm256_mul_ps (w, _mm256_set1_ps (0.7f));
+                    w = w * _mm256_set1_ps (curveOutputScale);
                     v[k] = _mm256_castps256_ps128 (w);
                     v[k + 1] = _mm256_extractf128_ps (w, 1);
                 }
             }
         }
     };
-}
 
-void vectorTanhAvx2 (float* samples, size_t numSamples) noexcept
-{
-    TanhKernel<Avx2Lanes>::block (samples, numSamples);
-}
-
-void runOversampledCurveAvx2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                              OversampledCurve curve, const OversamplerEdges& edges) noexcept
-{
-    switch (curve)
+    void oversampledCurve (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                           OversampledCurve curve, const OversamplerEdges& edges) noexcept
     {
-        case OversampledCurve::tanh: return runOversampledCurve<TanhCurveAvx2> (state, left, right, numSamples, edges);
-        case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
-        case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+        switch (curve)
+        {
+            case OversampledCurve::tanh: return runOversampledCurve<TanhCurveAvx2> (state, left, right, numSamples, edges);
+            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
+            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+        }
     }
 }
-void jitteredReadsAvx2 (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out,
-                        size_t numSamples) noexcept
-{
-    JitteredReadKernel<Avx2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
-}
+
+const SimdLoops avx2Loops {
+    TanhKernel<Avx2Lanes>::block,
+    oversampledCurve,
+    [] (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out, size_t numSamples) noexcept {
+        JitteredReadKernel<Avx2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
+    },
+    bandSplitBlock<Sse2Lanes>,
+    leadingZerosBlock<Sse2Lanes>,
+};
 #endif

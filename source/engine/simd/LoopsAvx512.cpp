@@ -9,18 +9,21 @@
 #include "engine/simd/LanesAvx2.h"
 #include "engine/simd/LanesAvx512.h"
 #include "engine/simd/LanesSse2.h"
-#include "engine/simd/TanhKernel.h"
 
 namespace
 {
     using QuadLanes = Sse2Lanes;
 }
 
+#include "engine/simd/BandSplitKernel.h"
+#include "engine/simd/JitteredReadKernel.h"
 #include "engine/simd/OversamplerKernel.h"
+#include "engine/simd/SilenceScanKernel.h"
+#include "engine/simd/TanhKernel.h"
 
 namespace
 {
-    // tanh and the 0.7 scaling on `count` vectors of four values, in as few wide operations as
+    // tanh and the scaling on `count` vectors of four values, in as few wide operations as
     // they fill: four vectors in sixteen lanes, two in eight.
     template <size_t count>
     VRAK_ALWAYS_INLINE void shapeTanh (__m128* v) noexcept
@@ -28,11 +31,11 @@ namespace
         if constexpr (count == 1)
         {
             const auto w = TanhKernel<Avx2Lanes>::tanh (_mm256_castps128_ps256 (v[0]));
-            v[0] = _mm_mul_ps (_mm256_castps256_ps128 (w), _mm_set1_ps (0.7f));
+            v[0] = _mm256_castps256_ps128 (w) * _mm_set1_ps (curveOutputScale);
         }
         else if constexpr (count == 2)
         {
-            const auto w = _mm256_mul_ps (TanhKernel<Avx2Lanes>::tanh (_mm256_set_m128 (v[1], v[0])), _mm256_set1_ps (0.7f));
+            const auto w = TanhKernel<Avx2Lanes>::tanh (_mm256_set_m128 (v[1], v[0])) * _mm256_set1_ps (curveOutputScale);
             v[0] = _mm256_castps256_ps128 (w);
             v[1] = _mm256_extractf128_ps (w, 1);
         }
@@ -44,7 +47,7 @@ namespace
                 w = _mm512_insertf32x4 (w, g[1], 1);
                 w = _mm512_insertf32x4 (w, g[2], 2);
                 w = _mm512_insertf32x4 (w, g[3], 3);
-                w = _mm512_mul_ps (TanhKernel<Avx512Lanes>::tanh (w), _mm512_set1_ps (0.7f));
+                w = TanhKernel<Avx512Lanes>::tanh (w) * _mm512_set1_ps (curveOutputScale);
                 g[0] = _mm512_castps512_ps128 (w);
                 g[1] = _mm512_extractf32x4_ps (w, 1);
                 g[2] = _mm512_extractf32x4_ps (w, 2);
@@ -82,16 +85,26 @@ namespace
             });
         }
     };
-}
 
-void runOversampledCurveAvx512 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                                OversampledCurve curve, const OversamplerEdges& edges) noexcept
-{
-    switch (curve)
+    void oversampledCurve (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                           OversampledCurve curve, const OversamplerEdges& edges) noexcept
     {
-        case OversampledCurve::tanh: return runOversampledCurve<TanhCurveAvx512> (state, left, right, numSamples, edges);
-        case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
-        case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+        switch (curve)
+        {
+            case OversampledCurve::tanh: return runOversampledCurve<TanhCurveAvx512> (state, left, right, numSamples, edges);
+            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
+            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+        }
     }
 }
+
+const SimdLoops avx512Loops {
+    TanhKernel<Avx2Lanes>::block,
+    oversampledCurve,
+    [] (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out, size_t numSamples) noexcept {
+        JitteredReadKernel<Avx2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
+    },
+    bandSplitBlock<Sse2Lanes>,
+    leadingZerosBlock<Sse2Lanes>,
+};
 #endif

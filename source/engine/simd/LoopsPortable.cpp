@@ -2,16 +2,18 @@
 // results, as the SSE2 loops. They run where the processor has no SSE2; the tests run them
 // everywhere beside the others.
 #include "engine/simd/InstructionSets.h"
-#include "engine/simd/JitteredReadKernel.h"
 #include "engine/simd/LanesPortable.h"
-#include "engine/simd/TanhKernel.h"
 
 namespace
 {
     using QuadLanes = PortableLanes;
 }
 
+#include "engine/simd/BandSplitKernel.h"
+#include "engine/simd/JitteredReadKernel.h"
 #include "engine/simd/OversamplerKernel.h"
+#include "engine/simd/SilenceScanKernel.h"
+#include "engine/simd/TanhKernel.h"
 
 namespace
 {
@@ -26,6 +28,17 @@ namespace
                 v[k] = Curves4::scale (TanhKernel<PortableLanes>::tanh (v[k]));
         }
     };
+
+    void oversampledCurve (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                           OversampledCurve curve, const OversamplerEdges& edges) noexcept
+    {
+        switch (curve)
+        {
+            case OversampledCurve::tanh: return runOversampledCurve<TanhCurvePortable> (state, left, right, numSamples, edges);
+            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
+            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+        }
+    }
 }
 
 bool oversamplingLoopsFit (const StereoOversamplerState& state) noexcept
@@ -33,24 +46,12 @@ bool oversamplingLoopsFit (const StereoOversamplerState& state) noexcept
     return fitsFixedChains (state);
 }
 
-void vectorTanhPortable (float* samples, size_t numSamples) noexcept
-{
-    TanhKernel<PortableLanes>::block (samples, numSamples);
-}
-
-void runOversampledCurvePortable (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                                  OversampledCurve curve, const OversamplerEdges& edges) noexcept
-{
-    switch (curve)
-    {
-        case OversampledCurve::tanh: return runOversampledCurve<TanhCurvePortable> (state, left, right, numSamples, edges);
-        case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
-        case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
-    }
-}
-
-void jitteredReadsPortable (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out,
-                            size_t numSamples) noexcept
-{
-    JitteredReadKernel<PortableLanes>::block ({ ring, mask, time }, delays, out, numSamples);
-}
+const SimdLoops portableLoops {
+    TanhKernel<PortableLanes>::block,
+    oversampledCurve,
+    [] (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out, size_t numSamples) noexcept {
+        JitteredReadKernel<PortableLanes>::block ({ ring, mask, time }, delays, out, numSamples);
+    },
+    bandSplitBlock<PortableLanes>,
+    leadingZerosBlock<PortableLanes>,
+};

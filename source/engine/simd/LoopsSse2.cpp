@@ -1,18 +1,21 @@
 // Every loop built for SSE2 (every x86-64 processor has it): the block tanh, the stereo
-// oversampling loops and the bite stage's delay-line reads, four lanes wide.
+// oversampling loops, the bite stage's delay-line reads, the band split and the silence scan, four
+// lanes wide.
 #include "engine/simd/InstructionSets.h"
 
 #if VRAK_HAS_SSE2
-#include "engine/simd/JitteredReadKernel.h"
 #include "engine/simd/LanesSse2.h"
-#include "engine/simd/TanhKernel.h"
 
 namespace
 {
     using QuadLanes = Sse2Lanes;
 }
 
+#include "engine/simd/BandSplitKernel.h"
+#include "engine/simd/JitteredReadKernel.h"
 #include "engine/simd/OversamplerKernel.h"
+#include "engine/simd/SilenceScanKernel.h"
+#include "engine/simd/TanhKernel.h"
 
 namespace
 {
@@ -27,27 +30,26 @@ namespace
                 v[k] = Curves4::scale (TanhKernel<Sse2Lanes>::tanh (v[k]));
         }
     };
-}
 
-void vectorTanhSse2 (float* samples, size_t numSamples) noexcept
-{
-    TanhKernel<Sse2Lanes>::block (samples, numSamples);
-}
-
-void runOversampledCurveSse2 (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                              OversampledCurve curve, const OversamplerEdges& edges) noexcept
-{
-    switch (curve)
+    void oversampledCurve (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                           OversampledCurve curve, const OversamplerEdges& edges) noexcept
     {
-        case OversampledCurve::tanh: return runOversampledCurve<TanhCurveSse2> (state, left, right, numSamples, edges);
-        case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
-        case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+        switch (curve)
+        {
+            case OversampledCurve::tanh: return runOversampledCurve<TanhCurveSse2> (state, left, right, numSamples, edges);
+            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
+            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+        }
     }
 }
 
-void jitteredReadsSse2 (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out,
-                        size_t numSamples) noexcept
-{
-    JitteredReadKernel<Sse2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
-}
+const SimdLoops sse2Loops {
+    TanhKernel<Sse2Lanes>::block,
+    oversampledCurve,
+    [] (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out, size_t numSamples) noexcept {
+        JitteredReadKernel<Sse2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
+    },
+    bandSplitBlock<Sse2Lanes>,
+    leadingZerosBlock<Sse2Lanes>,
+};
 #endif

@@ -6,12 +6,13 @@
 // they name their four-lane policy `QuadLanes` (LanesSse2.h, or LanesPortable.h where there is no
 // SSE2) and with a curve policy for that set; everything here has internal linkage.
 //
-// Each all-pass section is the framework's (Oversampling2TimesPolyphaseIIR):
+// Each all-pass section is the framework's (Oversampling2TimesPolyphaseIIR), written as it reads:
 //     output = alpha * input + state;  state = input - alpha * output
-// in four lanes at once: left and right of the direct path, left and right of the delayed path.
-// The products are rounded before they are added (no fused multiply-add), as in the framework.
+// over four lanes at once (left and right of the direct path, left and right of the delayed path):
+// the lane types have the arithmetic operators. The products are rounded before they are added
+// (the engine is built without contraction), as in the framework.
 
-#include "engine/blocks/StereoOversamplerState.h"
+#include "engine/simd/StereoOversamplerState.h"
 #include "engine/simd/InstructionSets.h"
 
 #include <algorithm>
@@ -88,8 +89,8 @@ namespace
         template <size_t s>
         VRAK_ALWAYS_INLINE void section (Quad& x) noexcept
         {
-            const auto output = Q::add (Q::mul (alphas[s], x), states[s]);
-            const auto state = Q::sub (x, Q::mul (alphas[s], output));
+            const auto output = alphas[s] * x + states[s];
+            const auto state = x - alphas[s] * output;
 
             if constexpr (s < (size_t) numDelayed)
             {
@@ -142,7 +143,7 @@ namespace
         VRAK_ALWAYS_INLINE Quad step (C& chain, Quad x) noexcept
         {
             const auto y = chain.run (x);
-            const auto out = Q::mul (Q::add (Q::highPairTwice (previous), y), Q::set (0.5f));
+            const auto out = (Q::highPairTwice (previous) + y) * Q::set (0.5f);
             previous = y;
             return out;
         }
@@ -183,7 +184,7 @@ namespace
 
         VRAK_ALWAYS_INLINE Quad step (Quad x) noexcept
         {
-            output = Q::add (input, Q::mul (alpha, Q::sub (x, output)));
+            output = input + alpha * (x - output);
             input = x;
             return output;
         }
@@ -239,10 +240,10 @@ namespace
         template <bool isLowpass>
         VRAK_ALWAYS_INLINE Quad step (Quad x) noexcept
         {
-            const auto v = Q::mul (g, Q::sub (x, state));
-            const auto y = Q::add (v, state);
-            state = Q::add (y, v);
-            return isLowpass ? y : Q::sub (x, y);
+            const auto v = g * (x - state);
+            const auto y = v + state;
+            state = y + v;
+            return isLowpass ? y : x - y;
         }
 
         float* stored;
@@ -251,7 +252,7 @@ namespace
 
     // Up, curve, down for every sample of the block, 2^numStages times oversampled. The curve
     // policy shapes `count` vectors of four oversampled values (two samples of both channels) in
-    // place and scales them by 0.7.
+    // place and scales them by curveOutputScale.
     //
     // Each sample's way up and way down form one long chain of dependent operations; the loop
     // overlaps the chains of neighbouring samples explicitly: in pass i the way up takes sample i
@@ -368,7 +369,7 @@ namespace
                 if (withPostLowpass)
                     y = postLowpass.step<true> (y);
 
-                y = Q::mul (y, outputGain);
+                y = y * outputGain;
             }
 
             // Stage 0 up: one host sample in, two at twice the rate (lanes 0-1, then 2-3).
@@ -376,7 +377,7 @@ namespace
 
             if (upRuns)
             {
-                auto x = Q::mul (Q::set4 (left[pass], right[pass], left[pass], right[pass]), inputGain);
+                auto x = Q::set4 (left[pass], right[pass], left[pass], right[pass]) * inputGain;
 
                 if (withPreHighpass)
                     x = preHighpass.step<false> (x);
@@ -485,7 +486,7 @@ namespace
     // The curves on four lanes, as the scalar functions compute them.
     struct Curves4
     {
-        VRAK_ALWAYS_INLINE static Quad scale (Quad x) noexcept { return Q::mul (x, Q::set (0.7f)); }
+        VRAK_ALWAYS_INLINE static Quad scale (Quad x) noexcept { return x * Q::set (curveOutputScale); }
 
         // |x| by clearing the sign bit.
         VRAK_ALWAYS_INLINE static Quad abs (Quad x) noexcept { return Q::clearSign (x); }
@@ -493,15 +494,10 @@ namespace
         // (((a + 378) a + 17325) a + 135135) x / (((28 a + 3150) a + 62370) a + 135135), a = x^2
         VRAK_ALWAYS_INLINE static Quad approxTanh (Quad x) noexcept
         {
-            const auto a = Q::mul (x, x);
-            auto numerator = Q::add (a, Q::set (378.0f));
-            numerator = Q::add (Q::mul (numerator, a), Q::set (17325.0f));
-            numerator = Q::add (Q::mul (numerator, a), Q::set (135135.0f));
-            numerator = Q::mul (numerator, x);
-            auto denominator = Q::add (Q::mul (Q::set (28.0f), a), Q::set (3150.0f));
-            denominator = Q::add (Q::mul (denominator, a), Q::set (62370.0f));
-            denominator = Q::add (Q::mul (denominator, a), Q::set (135135.0f));
-            return Q::div (numerator, denominator);
+            const auto a = x * x;
+            const auto numerator = (((a + Q::set (378.0f)) * a + Q::set (17325.0f)) * a + Q::set (135135.0f)) * x;
+            const auto denominator = ((Q::set (28.0f) * a + Q::set (3150.0f)) * a + Q::set (62370.0f)) * a + Q::set (135135.0f);
+            return numerator / denominator;
         }
 
         // -1 below -1, 1 above 1, x otherwise (NaN too: both comparisons are false).

@@ -51,10 +51,13 @@ struct OversamplerEdges
     float outputGain = 1.0f;
 };
 
-// The memoryless curve between the way up and the way down, each followed by the 0.7 scaling.
+// The memoryless curve between the way up and the way down, each followed by the scaling below.
 enum class OversampledCurve
 {
     tanh,              // shapeTanh
     abs,               // shapeAbs
     approxTanhThenClip // shapeApproxTanh, then hardClip
 };
+
+// Every oversampled value the curve gives is scaled by this before the way down.
+inline constexpr float curveOutputScale = 0.7f;
