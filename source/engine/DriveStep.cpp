@@ -12,7 +12,7 @@ void DriveStep::prepare (const juce::dsp::ProcessSpec& spec)
 {
     inputGain.prepare (spec);
     filters.prepare (spec);
-    oversamplers.prepare (spec.maximumBlockSize);
+    oversamplers.reset();
 }
 
 void DriveStep::reset()

@@ -32,7 +32,7 @@ namespace
               shapers (firstCurve)
         {
             reference.prepare ((size_t) maximumBlock);
-            twin.prepare ((size_t) maximumBlock);
+            twin.reset();
             twin.getStereoLoops (index).limitInstructionSet (widest);
             EXPECT_TRUE (twin.getStereoLoops (index).hasLoops());
         }
@@ -126,7 +126,7 @@ namespace
         {
             const juce::dsp::ProcessSpec spec { 48000.0, (juce::uint32) maximumBlock, 2 };
             reference.prepare ((size_t) maximumBlock);
-            twin.prepare ((size_t) maximumBlock);
+            twin.reset();
 
             for (auto* gain : { &referenceInput, &referenceOutput })
                 gain->prepare (spec);

@@ -312,9 +312,9 @@ TEST (Idle, StageAtRestStaysSilent)
     const StageCase stageCases[] = {
         { "bite stage", [] { return std::make_unique<BiteRest>(); } },
         { "stereo widener", [] { return std::make_unique<WidenerRest>(); } },
-        { "mixer's dry line, 4X latency", [&] { return std::make_unique<MixerLineRest> (bank.get (1).getLatencyInSamples()); } },
-        { "mixer's dry line, 2X latency", [&] { return std::make_unique<MixerLineRest> (bank.get (0).getLatencyInSamples()); } },
-        { "mixer's dry line, 8X compensated latency", [&] { return std::make_unique<MixerLineRest> (bank.get (5).getLatencyInSamples()); } },
+        { "mixer's dry line, 4X latency", [&] { return std::make_unique<MixerLineRest> (bank.getLatencyInSamples (1)); } },
+        { "mixer's dry line, 2X latency", [&] { return std::make_unique<MixerLineRest> (bank.getLatencyInSamples (0)); } },
+        { "mixer's dry line, 8X compensated latency", [&] { return std::make_unique<MixerLineRest> (bank.getLatencyInSamples (5)); } },
     };
 
     for (const auto& stageCase : stageCases)

@@ -44,7 +44,7 @@ TEST (MixerDryLine, StandsInForTheMixersDryLineBitForBit)
     std::vector<float> latencies { 0.0f, 0.3f, 1.0f, 2.5f, 10.0f };
 
     for (int index = 0; index < OversamplerBank::numConfigurations; ++index)
-        latencies.push_back (bank.get (index).getLatencyInSamples());
+        latencies.push_back (bank.getLatencyInSamples (index));
 
     const int blockSizes[] = { 64, 1, 7, 33, 64, 2, 40 };
 

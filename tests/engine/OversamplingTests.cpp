@@ -1,9 +1,11 @@
 #include "engine/OversamplerBank.h"
+#include "reference/ReferenceDriveStage.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 namespace
@@ -11,18 +13,20 @@ namespace
     bool isWholeNumber (float x) { return std::abs (x - std::round (x)) < 1e-4f; }
 }
 
+// The latencies follow from the filter designs; each equals, to the bit, what the framework's
+// prepared Oversampling object with the same settings reports (the oracle's).
 TEST (Oversampling, SixConfigurationsAndTheirLatencies)
 {
     OversamplerBank bank;
-    bank.prepare (512);
+    ReferenceOversampledCurve framework (shapeTanh);
+    framework.prepare (512);
 
     for (int index = 0; index < OversamplerBank::numConfigurations; ++index)
     {
         SCOPED_TRACE ("index " + juce::String (index));
-        const auto& oversampler = bank.get (index);
-        EXPECT_EQ (oversampler.getOversamplingFactor(), (size_t) 1 << OversamplerBank::factorExponentForIndex (index));
-
-        const auto latency = oversampler.getLatencyInSamples();
+        const auto latency = bank.getLatencyInSamples (index);
+        const auto expected = framework.getLatencyInSamples (index);
+        EXPECT_EQ (std::memcmp (&latency, &expected, sizeof (float)), 0) << latency << " vs " << expected;
         std::cout << "[ latency  ] index " << index << ": " << latency << " samples\n";
         EXPECT_GT (latency, 0.0f);
         // The stage mixers compensate at most 10 samples of wet latency.
@@ -32,7 +36,7 @@ TEST (Oversampling, SixConfigurationsAndTheirLatencies)
         {
             EXPECT_TRUE (isWholeNumber (latency)) << latency;
             // The integer option only adds delay to the plain configuration's latency.
-            EXPECT_GT (latency, bank.get (index - 3).getLatencyInSamples());
+            EXPECT_GT (latency, bank.getLatencyInSamples (index - 3));
         }
         else
         {
@@ -40,8 +44,8 @@ TEST (Oversampling, SixConfigurationsAndTheirLatencies)
         }
     }
 
-    EXPECT_EQ (&bank.get (-1), &bank.get (0));
-    EXPECT_EQ (&bank.get (9), &bank.get (5));
+    EXPECT_EQ (&bank.getStereoLoops (-1), &bank.getStereoLoops (0));
+    EXPECT_EQ (&bank.getStereoLoops (9), &bank.getStereoLoops (5));
 }
 
 TEST (Oversampling, HostLatencyStaysZeroForEveryChoice)
@@ -59,6 +63,6 @@ TEST (Oversampling, HostLatencyStaysZeroForEveryChoice)
         EXPECT_EQ (p.getLatencySamples(), 0);
         EXPECT_EQ (p.engine.chain.oversamplerIndex, choice);
         EXPECT_EQ (p.engine.chain.getWeightStage().oversamplerIndex, 5 - choice);
-        EXPECT_FLOAT_EQ (p.engine.chain.getLatencyInSamples(), p.engine.chain.getOversamplers().get (choice).getLatencyInSamples());
+        EXPECT_FLOAT_EQ (p.engine.chain.getLatencyInSamples(), p.engine.chain.getOversamplers().getLatencyInSamples (choice));
     }
 }

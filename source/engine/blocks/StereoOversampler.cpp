@@ -16,12 +16,62 @@ namespace
     float stopbandDbUp (size_t n) { return -90.0f + 10.0f * (float) n; }
     float stopbandDbDown (size_t n) { return -75.0f + 10.0f * (float) n; }
 
+    using Structure = juce::dsp::FilterDesign<float>::IIRPolyphaseAllpassStructure;
+
+    // The latency the framework's stage reports for one direction: the phase delay near 0 Hz of
+    // the half-band filter that the structure's two all-pass paths form, summed over their common
+    // denominator, in the same arithmetic as Oversampling2TimesPolyphaseIIR.
+    float latencyOf (const Structure& structure)
+    {
+        using Polynomial = juce::dsp::Polynomial<float>;
+
+        const auto multiply = [] (const auto& path, Polynomial& numerator, Polynomial& denominator) {
+            for (auto* section : path)
+            {
+                const auto* c = section->getRawCoefficients();
+
+                if (section->getFilterOrder() == 1)
+                {
+                    numerator = numerator.getProductWith (Polynomial ({ c[0], c[1] }));
+                    denominator = denominator.getProductWith (Polynomial ({ 1.0f, c[2] }));
+                }
+                else
+                {
+                    numerator = numerator.getProductWith (Polynomial ({ c[0], c[1], c[2] }));
+                    denominator = denominator.getProductWith (Polynomial ({ 1.0f, c[3], c[4] }));
+                }
+            }
+        };
+
+        Polynomial directNumerator ({ 1.0f }), directDenominator ({ 1.0f }), delayedNumerator ({ 1.0f }), delayedDenominator ({ 1.0f });
+        multiply (structure.directPath, directNumerator, directDenominator);
+        multiply (structure.delayedPath, delayedNumerator, delayedDenominator);
+
+        auto numerator = directNumerator.getProductWith (delayedDenominator).getSumWith (delayedNumerator.getProductWith (directDenominator));
+        auto denominator = directDenominator.getProductWith (delayedDenominator);
+
+        juce::dsp::IIR::Coefficients<float> filter;
+        filter.coefficients.clear();
+        const auto inversion = 1.0f / denominator[0];
+
+        for (int i = 0; i <= numerator.getOrder(); ++i)
+            filter.coefficients.add (numerator[i] * inversion);
+
+        for (int i = 1; i <= denominator.getOrder(); ++i)
+            filter.coefficients.add (denominator[i] * inversion);
+
+        constexpr double frequency = 0.0001;
+        return static_cast<float> (-filter.getPhaseForFrequency (frequency, 1.0) / (frequency * juce::MathConstants<double>::twoPi));
+    }
+
     // The coefficients as the framework's stage collects and splits them: the direct path's
     // all-pass coefficients, then the delayed path's (after its pure delay); the first
     // numStages - numStages / 2 of them run on the direct path, the rest on the delayed one.
-    bool designChain (StereoOversamplerState::Chain& chain, float transitionWidth, float stopbandDb)
+    // Adds the direction's latency to `latency`.
+    bool designChain (StereoOversamplerState::Chain& chain, float transitionWidth, float stopbandDb, float& latency)
     {
         const auto structure = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (transitionWidth, stopbandDb);
+        latency += latencyOf (structure);
         juce::Array<float> coefficients;
 
         for (int i = 0; i < structure.directPath.size(); ++i)
@@ -50,15 +100,22 @@ namespace
     }
 }
 
-StereoOversampler::StereoOversampler (size_t factorExponent, bool useIntegerLatency, float uncompensatedLatency)
+StereoOversampler::StereoOversampler (size_t factorExponent, bool useIntegerLatency)
 {
     state.numStages = (int) juce::jlimit<size_t> (1, StereoOversamplerState::maximumStages, factorExponent);
     bool designsFit = true;
 
+    // The framework's latency: each stage's (up and down, at its own rate) over the stage's rate.
+    auto uncompensatedLatency = 0.0f;
+    size_t order = 1;
+
     for (size_t n = 0; n < (size_t) state.numStages; ++n)
     {
-        designsFit = designChain (state.stages[n].up, transitionWidthUp (n), stopbandDbUp (n)) && designsFit;
-        designsFit = designChain (state.stages[n].down, transitionWidthDown (n), stopbandDbDown (n)) && designsFit;
+        auto stageLatency = 0.0f;
+        designsFit = designChain (state.stages[n].up, transitionWidthUp (n), stopbandDbUp (n), stageLatency) && designsFit;
+        designsFit = designChain (state.stages[n].down, transitionWidthDown (n), stopbandDbDown (n), stageLatency) && designsFit;
+        order *= 2;
+        uncompensatedLatency += stageLatency / (float) order;
     }
 
     // The framework's fractional delay that rounds the latency up to a whole number of samples
@@ -72,6 +129,7 @@ StereoOversampler::StereoOversampler (size_t factorExponent, bool useIntegerLate
         fractionalDelay += 1.0f;
 
     state.usesFractionalDelay = useIntegerLatency && fractionalDelay > 0.0f;
+    latency = useIntegerLatency ? uncompensatedLatency + fractionalDelay : uncompensatedLatency;
 
     if (state.usesFractionalDelay)
     {

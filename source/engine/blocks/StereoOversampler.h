@@ -7,9 +7,9 @@
 // Up-sampling, a curve and down-sampling of a stereo block in one loop, computing exactly what a
 // two-channel juce::dsp::Oversampling<float> (half-band polyphase IIR, maximum quality) computes
 // around the same curve: the coefficients come from the framework's own design function with the
-// framework's settings for each stage, the integer-latency option's fractional delay from the
-// framework object's own latency, and every sample goes through the same float operations in the
-// same order, so the output is identical to the bit.
+// framework's settings for each stage, the latency (and the integer-latency option's fractional
+// delay) from those designs as the framework derives it, and every sample goes through the same
+// float operations in the same order, so the output is identical to the bit.
 //
 // The framework runs each 2x stage over the whole block, one channel after the other, with the
 // filter states in memory, and the curve in a pass of its own. Here each host sample goes up
@@ -19,10 +19,13 @@
 class StereoOversampler
 {
 public:
-    // factorExponent 1-3 (2x, 4x, 8x). uncompensatedLatency is the framework's latency for the
-    // configuration without the integer-latency option; with the option on, it sets the
-    // fractional delay as the framework computes it.
-    StereoOversampler (size_t factorExponent, bool useIntegerLatency, float uncompensatedLatency);
+    // factorExponent 1-3 (2x, 4x, 8x); with the integer-latency option a fractional delay rounds
+    // the latency up to a whole number of samples, as the framework's option does.
+    StereoOversampler (size_t factorExponent, bool useIntegerLatency);
+
+    // The latency, in host samples, that the framework object reports once prepared; it follows
+    // from the filter designs alone.
+    float getLatencyInSamples() const noexcept { return latency; }
 
     // False for framework designs with section counts the loops are not written for; the designs
     // are fixed, so this does not happen (the tests check every configuration).
@@ -50,6 +53,7 @@ private:
     void snapStatesToZero() noexcept;
 
     StereoOversamplerState state;
+    float latency = 0.0f;
     bool loopsFit = false;
     InstructionSet instructionSetLimit = InstructionSet::avx512;
 
