@@ -1,19 +1,12 @@
 #include "engine/DistortionChain.h"
 
-#include "engine/blocks/UnityGain.h"
-
-DistortionChain::DistortionChain()
-{
-    compensationGain.setRampDurationSeconds (rampSeconds);
-}
-
 void DistortionChain::prepare (const juce::dsp::ProcessSpec& spec)
 {
     mix.prepare (spec);
     drive.prepare (spec);
     weight.prepare (spec);
     bite.prepare (spec);
-    compensationGain.prepare (spec);
+    compensationGain.prepare (spec.sampleRate, spec.maximumBlockSize);
     widener.prepare (spec);
 }
 
@@ -39,7 +32,7 @@ bool DistortionChain::hasSteadySettings() const noexcept
     // A wet path that is left out starts from rest when it comes back.
     return mix.hasSteadySettings()
            && (wetPathSkipped
-               || (! drive.isInputGainMoving() && ! compensationGain.isSmoothing() && weight.hasSteadySettings()
+               || (! drive.isInputGainMoving() && ! compensationGain.isMoving() && weight.hasSteadySettings()
                    && bite.hasSteadySettings() && widener.hasSteadySettings()));
 }
 
@@ -77,10 +70,10 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
     }
 
     // 2. The wet path.
-    drive.process (context);
+    drive.process (block);
     weight.process (context);
     bite.process (context);
-    processGainUnlessUnity (compensationGain, context);
+    compensationGain.process (block);
     widener.process (context);
 
     // 3. The blend.

@@ -17,7 +17,7 @@
 class DistortionChain
 {
 public:
-    DistortionChain();
+    DistortionChain() = default;
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
@@ -27,7 +27,7 @@ public:
     void setPostLowpassCutoff (float hz) { drive.setPostLowpassCutoff (hz); }
     void setPreHighpassCutoff (float hz) { drive.setPreHighpassCutoff (hz); }
     void setInputGain (float linearGain) { drive.setInputGain (linearGain); }
-    void setCompensationGain (float linearGain) { compensationGain.setGainLinear (linearGain); }
+    void setCompensationGain (float linearGain) { compensationGain.setTarget (linearGain); }
     void setWetMixProportion (float share) { mix.setWetMixProportion (share, getLatencyInSamples()); }
 
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
@@ -56,12 +56,10 @@ public:
     float getPostLowpassCutoff() const noexcept { return drive.getPostLowpassCutoff(); }
     float getPreHighpassCutoff() const noexcept { return drive.getPreHighpassCutoff(); }
     float getInputGain() const noexcept { return drive.getInputGain(); }
-    float getCompensationGain() const noexcept { return compensationGain.getGainLinear(); }
+    float getCompensationGain() const noexcept { return compensationGain.getTarget(); }
     float getWetMixProportion() const noexcept { return mix.getWetMixProportion(); }
     float getLatencyInSamples() const noexcept { return drive.getLatencyInSamples(); }
     const OversamplerBank& getOversamplers() const noexcept { return drive.getOversamplers(); }
-
-    static constexpr double rampSeconds = DriveStep::rampSeconds;
 
     // The drive step's curve alone, for the benchmarks.
     void processDriveCurve (const juce::dsp::ProcessContextReplacing<float>& context) { drive.processCurve (context.getOutputBlock()); }
@@ -76,7 +74,7 @@ private:
     DriveStep drive { shapeTanh };
     WeightStage weight;
     BiteStage bite;
-    juce::dsp::Gain<float> compensationGain;
+    RampedGain compensationGain;
     StereoWidener widener;
     bool wetPathSkipped = false;
     void restartWetPath();

@@ -48,16 +48,6 @@ void DriveFilterPair::finishEdges() noexcept
     postLowpass.snapStatesToZero();
 }
 
-void DriveFilterPair::processPreHighpass (const juce::dsp::ProcessContextReplacing<float>& context)
-{
-    preHighpass.process (context);
-}
-
-void DriveFilterPair::processPostLowpass (const juce::dsp::ProcessContextReplacing<float>& context)
-{
-    postLowpass.process (context);
-}
-
 void DriveFilterPair::setPostLowpassCutoff (float hz)
 {
     requestedLowpassHz = hz;

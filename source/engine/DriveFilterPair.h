@@ -17,9 +17,6 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
 
-    void processPreHighpass (const juce::dsp::ProcessContextReplacing<float>& context);
-    void processPostLowpass (const juce::dsp::ProcessContextReplacing<float>& context);
-
     // Hands both filters' steps to the oversampling loop, and snaps their states after the block
     // as their own process would.
     void addToEdges (OversamplerEdges& edges) noexcept;

@@ -1,16 +1,13 @@
 #include "engine/DriveStep.h"
 
-#include "engine/blocks/UnityGain.h"
-
 DriveStep::DriveStep (float (*stageCurve) (float))
     : shapers (stageCurve)
 {
-    inputGain.setRampDurationSeconds (rampSeconds);
 }
 
 void DriveStep::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    inputGain.prepare (spec);
+    inputGain.prepare (spec.sampleRate, spec.maximumBlockSize);
     filters.prepare (spec);
     oversamplers.reset();
 }
@@ -26,30 +23,16 @@ void DriveStep::processCurve (const juce::dsp::AudioBlock<float>& block) noexcep
     oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex);
 }
 
-void DriveStep::process (const juce::dsp::ProcessContextReplacing<float>& context, juce::dsp::Gain<float>* outputGain) noexcept
+void DriveStep::process (const juce::dsp::AudioBlock<float>& block, RampedGain* outputGain) noexcept
 {
-    auto block = context.getOutputBlock();
-    const bool gainsSteady = ! inputGain.isSmoothing() && (outputGain == nullptr || ! outputGain->isSmoothing());
-
-    if (gainsSteady)
-    {
-        OversamplerEdges edges;
-        edges.inputGain = inputGain.getGainLinear();
-
-        if (outputGain != nullptr)
-            edges.outputGain = outputGain->getGainLinear();
-
-        filters.addToEdges (edges);
-        oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex, edges);
-        filters.finishEdges();
-        return;
-    }
-
-    processGainUnlessUnity (inputGain, context);
-    filters.processPreHighpass (context);
-    processCurve (block);
-    filters.processPostLowpass (context);
+    const auto numSamples = block.getNumSamples();
+    OversamplerEdges edges;
+    edges.inputGains = inputGain.next (numSamples);
 
     if (outputGain != nullptr)
-        processGainUnlessUnity (*outputGain, context);
+        edges.outputGains = outputGain->next (numSamples);
+
+    filters.addToEdges (edges);
+    oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex, edges);
+    filters.finishEdges();
 }

@@ -3,19 +3,17 @@
 #include "engine/DriveFilterPair.h"
 #include "engine/OversamplerBank.h"
 #include "engine/Waveshapers.h"
+#include "engine/blocks/RampedGain.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 // The step both drive stages take on their wet signal, in signal order: the input gain, the pre
-// high-pass, up-sampling, the stage's curve with its scaling, down-sampling, the post
-// low-pass and, where the stage has one inside the step, its output gain. While the gains stand
-// still every step runs in the oversampler's one loop (the same operations per sample); while
-// one moves, the steps run one after the other.
+// high-pass, up-sampling, the stage's curve with its scaling, down-sampling, the post low-pass
+// and, where the stage has one inside the step, its output gain. Every step runs in the
+// oversampler's one loop, the gains handed to it sample by sample, gliding or not.
 class DriveStep
 {
 public:
-    static constexpr double rampSeconds = 0.05;
-
     explicit DriveStep (float (*stageCurve) (float));
 
     void prepare (const juce::dsp::ProcessSpec& spec);
@@ -23,7 +21,7 @@ public:
     void resetOversamplers() noexcept { oversamplers.reset(); }
 
     // outputGain, when given, runs as the step's last operation.
-    void process (const juce::dsp::ProcessContextReplacing<float>& context, juce::dsp::Gain<float>* outputGain = nullptr) noexcept;
+    void process (const juce::dsp::AudioBlock<float>& block, RampedGain* outputGain = nullptr) noexcept;
 
     // Up-sampling, the curve and down-sampling alone (the benchmarks measure it by itself).
     void processCurve (const juce::dsp::AudioBlock<float>& block) noexcept;
@@ -31,22 +29,22 @@ public:
     // Settings, written between blocks. Cut-offs in Hz are kept below half the sample rate.
     void setPostLowpassCutoff (float hz) { filters.setPostLowpassCutoff (hz); }
     void setPreHighpassCutoff (float hz) { filters.setPreHighpassCutoff (hz); }
-    void setInputGain (float linearGain) { inputGain.setGainLinear (linearGain); }
+    void setInputGain (float linearGain) { inputGain.setTarget (linearGain); }
 
     int oversamplerIndex = 0;
     int shaperIndex = 0;
 
     bool isAtRest() const noexcept { return oversamplers.isAtRest (oversamplerIndex) && filters.isAtRest(); }
-    bool isInputGainMoving() const noexcept { return inputGain.isSmoothing(); }
+    bool isInputGainMoving() const noexcept { return inputGain.isMoving(); }
 
     float getPostLowpassCutoff() const noexcept { return filters.getPostLowpassCutoff(); }
     float getPreHighpassCutoff() const noexcept { return filters.getPreHighpassCutoff(); }
-    float getInputGain() const noexcept { return inputGain.getGainLinear(); }
+    float getInputGain() const noexcept { return inputGain.getTarget(); }
     float getLatencyInSamples() const noexcept { return oversamplers.getLatencyInSamples (oversamplerIndex); }
     const OversamplerBank& getOversamplers() const noexcept { return oversamplers; }
 
 private:
-    juce::dsp::Gain<float> inputGain;
+    RampedGain inputGain;
     DriveFilterPair filters;
     OversamplerBank oversamplers;
     ShaperSlots shapers;

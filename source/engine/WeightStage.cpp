@@ -1,15 +1,10 @@
 #include "engine/WeightStage.h"
 
-WeightStage::WeightStage()
-{
-    compensationGain.setRampDurationSeconds (rampSeconds);
-}
-
 void WeightStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
     mix.prepare (spec);
     drive.prepare (spec);
-    compensationGain.prepare (spec);
+    compensationGain.prepare (spec.sampleRate, spec.maximumBlockSize);
 }
 
 void WeightStage::reset()
@@ -23,7 +18,7 @@ void WeightStage::reset()
 bool WeightStage::hasSteadySettings() const noexcept
 {
     // A wet path that is left out starts from rest when it comes back.
-    return mix.hasSteadySettings() && (wetPathSkipped || (! drive.isInputGainMoving() && ! compensationGain.isSmoothing()));
+    return mix.hasSteadySettings() && (wetPathSkipped || (! drive.isInputGainMoving() && ! compensationGain.isMoving()));
 }
 
 bool WeightStage::isAtRest() const noexcept
@@ -58,6 +53,6 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
     }
 
     // 2. The drive step, the compensation gain as its last operation; 3. the blend.
-    drive.process (context, &compensationGain);
+    drive.process (block, &compensationGain);
     mix.mixWetSamples (block);
 }

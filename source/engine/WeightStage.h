@@ -14,7 +14,7 @@
 class WeightStage
 {
 public:
-    WeightStage();
+    WeightStage() = default;
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset(); // everything but the oversamplers
@@ -25,7 +25,7 @@ public:
     void setPostLowpassCutoff (float hz) { drive.setPostLowpassCutoff (hz); }
     void setPreHighpassCutoff (float hz) { drive.setPreHighpassCutoff (hz); }
     void setInputGain (float linearGain) { drive.setInputGain (linearGain); }
-    void setCompensationGain (float linearGain) { compensationGain.setGainLinear (linearGain); }
+    void setCompensationGain (float linearGain) { compensationGain.setTarget (linearGain); }
     void setWetMixProportion (float share) { mix.setWetMixProportion (share, getLatencyInSamples()); }
 
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
@@ -44,12 +44,10 @@ public:
     float getPostLowpassCutoff() const noexcept { return drive.getPostLowpassCutoff(); }
     float getPreHighpassCutoff() const noexcept { return drive.getPreHighpassCutoff(); }
     float getInputGain() const noexcept { return drive.getInputGain(); }
-    float getCompensationGain() const noexcept { return compensationGain.getGainLinear(); }
+    float getCompensationGain() const noexcept { return compensationGain.getTarget(); }
     float getWetMixProportion() const noexcept { return mix.getWetMixProportion(); }
     float getLatencyInSamples() const noexcept { return drive.getLatencyInSamples(); }
     const OversamplerBank& getOversamplers() const noexcept { return drive.getOversamplers(); }
-
-    static constexpr double rampSeconds = DriveStep::rampSeconds;
 
 private:
     // The dry side and the blend: it takes the dry signal before the wet path runs and mixes
@@ -59,7 +57,7 @@ private:
 
     // The wet side, in signal order.
     DriveStep drive { shapeAbs };
-    juce::dsp::Gain<float> compensationGain;
+    RampedGain compensationGain;
     bool wetPathSkipped = false;
 
     JUCE_DECLARE_NON_COPYABLE (WeightStage)

@@ -6,6 +6,7 @@
 
 #include "engine/BiteStage.h"
 #include "engine/OversamplerBank.h"
+#include "engine/blocks/RampedGain.h"
 #include "engine/blocks/StereoFirstOrderFilter.h"
 #include "engine/simd/InstructionSets.h"
 #include "engine/simd/JitteredReadKernel.h"
@@ -112,10 +113,11 @@ TEST (BitForBit, OversamplingLoopsMatchTheFramework)
 
 namespace
 {
-    // A drive stage's whole step around its curve, as the stages run it with steady gains: input
-    // gain, pre high-pass, oversampling with the curve, post low-pass, output gain. Reference:
-    // the framework's Gain, FirstOrderTPTFilter and Oversampling objects one after the other; the
-    // other side: the stereo loop with the filters' stereo twins as its edges.
+    // A drive stage's whole step around its curve, as the stages run it: input gain, pre
+    // high-pass, oversampling with the curve, post low-pass, output gain, the gains gliding 12 dB
+    // down over the first 0.05 s and steady after. Reference: the framework's Gain,
+    // FirstOrderTPTFilter and Oversampling objects one after the other; the other side: the
+    // stereo loop with the gains and the filters' stereo twins as its edges.
     struct DriveStepPair : bitForBit::Pair
     {
         DriveStepPair (int configuration, float (*firstCurve) (float), float highpassHz, float inputDb, float outputDb,
@@ -129,14 +131,29 @@ namespace
             twin.reset();
 
             for (auto* gain : { &referenceInput, &referenceOutput })
+            {
+                gain->setRampDurationSeconds (settingRampSeconds);
                 gain->prepare (spec);
+            }
 
-            referenceInput.setGainDecibels (inputDb);
-            referenceOutput.setGainDecibels (outputDb);
-            referenceInput.reset();
-            referenceOutput.reset();
-            edges.inputGain = referenceInput.getGainLinear();
-            edges.outputGain = referenceOutput.getGainLinear();
+            twinInput.prepare (spec.sampleRate, spec.maximumBlockSize);
+            twinOutput.prepare (spec.sampleRate, spec.maximumBlockSize);
+
+            for (const auto glide : { 0.0f, -12.0f })
+            {
+                referenceInput.setGainDecibels (inputDb + glide);
+                referenceOutput.setGainDecibels (outputDb + glide);
+                twinInput.setTarget (juce::Decibels::decibelsToGain (inputDb + glide));
+                twinOutput.setTarget (juce::Decibels::decibelsToGain (outputDb + glide));
+
+                if (glide == 0.0f)
+                {
+                    referenceInput.reset();
+                    referenceOutput.reset();
+                    twinInput.reset();
+                    twinOutput.reset();
+                }
+            }
 
             referenceHighpass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
             referenceLowpass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
@@ -169,6 +186,8 @@ namespace
             edges.preHighpassStates = highpass.getStates();
             edges.postLowpassG = lowpass.getCoefficient();
             edges.postLowpassStates = lowpass.getStates();
+            edges.inputGains = twinInput.next (block.getNumSamples());
+            edges.outputGains = twinOutput.next (block.getNumSamples());
             twin.processCurve (index, block, shapers, 0, edges);
             highpass.snapStatesToZero();
             lowpass.snapStatesToZero();
@@ -189,6 +208,7 @@ namespace
         OversamplerBank twin;
         ShaperSlots shapers;
         juce::dsp::Gain<float> referenceInput, referenceOutput;
+        RampedGain twinInput, twinOutput;
         juce::dsp::FirstOrderTPTFilter<float> referenceHighpass, referenceLowpass;
         StereoFirstOrderFilter highpass { StereoFirstOrderFilter::Type::highpass }, lowpass { StereoFirstOrderFilter::Type::lowpass };
         OversamplerEdges edges;

@@ -225,7 +225,13 @@ void StereoOversampler::processMono (float* samples, size_t numSamples, Oversamp
     {
         const auto length = std::min (std::size (copy), numSamples - start);
         std::memcpy (copy, samples + start, sizeof (float) * length);
-        run (samples + start, copy, length, curve, edges);
+        auto slice = edges;
+
+        for (auto* gains : { &slice.inputGains, &slice.outputGains })
+            if (*gains != nullptr)
+                *gains += start;
+
+        run (samples + start, copy, length, curve, slice);
     }
 
     if (edges.preHighpassStates != nullptr)

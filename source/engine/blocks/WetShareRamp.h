@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "engine/blocks/RampedGain.h"
 
-// Follows a linear-rule DryWetMixer's wet volume sample for sample (same 0.05 s ramp, same
+// Follows a linear-rule DryWetMixer's wet volume sample for sample (the same ramp time, same
 // steps), so that a stage can tell when its wet path is multiplied by exactly zero and may be
 // left out. Calls mirror the mixer's: prepare, reset, setTarget with setWetMixProportion, and
 // advance by every block the mixer mixes.
@@ -15,7 +15,7 @@ public:
         reset();
     }
 
-    void reset() noexcept { ramp.reset (sampleRate, rampSeconds); }
+    void reset() noexcept { ramp.reset (sampleRate, settingRampSeconds); }
     void setTarget (float share) noexcept { ramp.setTargetValue (share); }
     void advance (int numSamples) noexcept { ramp.skip (numSamples); }
 
@@ -27,8 +27,6 @@ public:
 
     // True while the share (and with it the mixer's volumes) is on its way to a new value.
     bool isMoving() const noexcept { return ramp.isSmoothing(); }
-
-    static constexpr double rampSeconds = 0.05; // the mixer's own ramp time
 
 private:
     double sampleRate = 44100.0; // the mixer's rate before it is prepared

@@ -267,7 +267,7 @@ namespace
     {
         // Before the way up: the input gain, then the high-pass (in all four lanes, on two copies of
         // each channel); after the way down: the low-pass, then the output gain.
-        const auto inputGain = Q::set (edges.inputGain), outputGain = Q::set (edges.outputGain);
+        const bool withInputGain = edges.inputGains != nullptr, withOutputGain = edges.outputGains != nullptr;
         const bool withPreHighpass = edges.preHighpassStates != nullptr, withPostLowpass = edges.postLowpassStates != nullptr;
         FirstOrderEdge preHighpass (edges.preHighpassG, edges.preHighpassStates);
         FirstOrderEdge postLowpass (edges.postLowpassG, edges.postLowpassStates);
@@ -369,7 +369,8 @@ namespace
                 if (withPostLowpass)
                     y = postLowpass.step<true> (y);
 
-                y = y * outputGain;
+                if (withOutputGain)
+                    y = y * Q::set (edges.outputGains[pass - (size_t) numStages - 1]);
             }
 
             // Stage 0 up: one host sample in, two at twice the rate (lanes 0-1, then 2-3).
@@ -377,7 +378,10 @@ namespace
 
             if (upRuns)
             {
-                auto x = Q::set4 (left[pass], right[pass], left[pass], right[pass]) * inputGain;
+                auto x = Q::set4 (left[pass], right[pass], left[pass], right[pass]);
+
+                if (withInputGain)
+                    x = x * Q::set (edges.inputGains[pass]);
 
                 if (withPreHighpass)
                     x = preHighpass.step<false> (x);

@@ -36,19 +36,19 @@ struct StereoOversamplerState
     float delayInput[2] {}, delayOutput[2] {};
 };
 
-// The steps of a drive stage right around its oversampling that the loop can take on, per host
-// sample: a steady gain and a first-order high-pass before the way up, a first-order low-pass
-// and a steady gain after the way down. A filter is its coefficient G and its two states (left,
-// right), as StereoFirstOrderFilter keeps them; a null state pointer leaves it out. The defaults
-// leave everything out (a gain of 1 gives every sample back unchanged).
+// The steps of a drive stage right around its oversampling that the loop takes on, per host
+// sample: a gain (steady or gliding, one value per sample) and a first-order high-pass before the
+// way up, a first-order low-pass and a gain after the way down. A filter is its coefficient G and
+// its two states (left, right), as StereoFirstOrderFilter keeps them. A null pointer leaves its
+// step out; the defaults leave everything out.
 struct OversamplerEdges
 {
-    float inputGain = 1.0f;
+    const float* inputGains = nullptr; // one per host sample
     float preHighpassG = 0.0f;
     float* preHighpassStates = nullptr;
     float postLowpassG = 0.0f;
     float* postLowpassStates = nullptr;
-    float outputGain = 1.0f;
+    const float* outputGains = nullptr; // one per host sample
 };
 
 // The memoryless curve between the way up and the way down, each followed by the scaling below.
