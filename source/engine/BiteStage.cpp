@@ -35,11 +35,6 @@ namespace
     constexpr size_t chunkLength = 128; // samples per pass of the wet loop
 }
 
-BiteStage::BiteStage()
-{
-    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
-}
-
 void BiteStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
     if ((double) sampleRate != spec.sampleRate)
@@ -56,8 +51,7 @@ void BiteStage::prepare (const juce::dsp::ProcessSpec& spec)
         delayLine.prepare (baseDelay - jitterDepth, baseDelay + jitterDepth);
     }
 
-    mixer.prepare (spec);
-    wetRamp.prepare (spec.sampleRate);
+    mix.prepare (spec);
     delayLine.reset();
     std::fill (&highpassStates[0][0], &highpassStates[0][0] + 4, 0.0f);
 }
@@ -65,17 +59,14 @@ void BiteStage::prepare (const juce::dsp::ProcessSpec& spec)
 void BiteStage::reset()
 {
     // The generator keeps its sequence.
-    mixer.reset();
-    wetRamp.reset();
+    mix.reset();
     delayLine.reset();
     std::fill (&highpassStates[0][0], &highpassStates[0][0] + 4, 0.0f);
 }
 
 void BiteStage::setWetMixProportion (float share)
 {
-    wetShare = juce::jlimit (0.0f, 1.0f, share);
-    mixer.setWetMixProportion (wetShare);
-    wetRamp.setTarget (wetShare);
+    mix.setWetMixProportion (share);
 }
 
 void BiteStage::skipSamples (juce::int64 numSamples) noexcept
@@ -160,10 +151,10 @@ void BiteStage::process (const juce::dsp::ProcessContextReplacing<float>& contex
     auto* right = block.getChannelPointer (1);
     const auto numSamples = block.getNumSamples();
 
-    if (wetRamp.isSilent() || ! delayLine.canRead())
+    if (mix.canLeaveOutWetPath() || ! delayLine.canRead())
     {
-        // With a wet share of 0 and no latency the mixer gives back its input exactly (and at a
-        // rate too low for the reads the stage passes its input). The input still goes into the
+        // With a wet share of 0 the mix gives back its input (and at a rate too low for the reads
+        // the stage passes its input). The input still goes into the
         // delay line, and the generator moves on by the draws left out.
         wetPathSkipped = true;
         delayLine.write (left, right, numSamples);
@@ -173,15 +164,12 @@ void BiteStage::process (const juce::dsp::ProcessContextReplacing<float>& contex
 
     if (wetPathSkipped)
     {
-        // The high-passes start from rest while the mixer's ramp starts from 0.
+        // The high-passes start from rest while the mix's ramp starts from 0.
         wetPathSkipped = false;
         std::fill (&highpassStates[0][0], &highpassStates[0][0] + 4, 0.0f);
     }
 
-    wetRamp.advance ((int) numSamples);
-    mixer.pushDrySamples (block);
-
+    mix.pushDrySamples (block, 0.0f);
     processWet (left, right, numSamples);
-
-    mixer.mixWetSamples (block);
+    mix.mixWetSamples (block);
 }

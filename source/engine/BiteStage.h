@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/blocks/JitteredDelay.h"
-#include "engine/blocks/WetShareRamp.h"
+#include "engine/blocks/LatencyCompensatedMix.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -12,7 +12,7 @@
 class BiteStage
 {
 public:
-    BiteStage();
+    BiteStage() = default;
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
@@ -31,7 +31,7 @@ public:
     // holds zeros wherever a read can reach, the high-passes' states are zero (or wait to be
     // reset) and the mix stands still.
     bool isAtRest() const noexcept;
-    bool hasSteadySettings() const noexcept { return ! wetRamp.isMoving(); }
+    bool hasSteadySettings() const noexcept { return mix.hasSteadySettings(); }
 
     // Moves the generator on by the draws that this many samples would take.
     void skipSamples (juce::int64 numSamples) noexcept;
@@ -39,7 +39,7 @@ public:
     // Seeds the jitter generator (tests compare stages started from the same seed).
     void setRandomSeed (juce::int64 seed) noexcept { generator.setSeed (seed); }
 
-    float getWetMixProportion() const noexcept { return wetShare; }
+    float getWetMixProportion() const noexcept { return mix.getWetMixProportion(); }
     float getBaseDelay() const noexcept { return baseDelay; }
     float getJitterDepth() const noexcept { return jitterDepth; }
     int getDesignSampleRate() const noexcept { return sampleRate; }
@@ -67,9 +67,7 @@ private:
     JitteredDelay delayLine;
     std::array<float, 5> highpassCoefficients {};
     float highpassStates[2][2] {};
-    juce::dsp::DryWetMixer<float> mixer { 0 };
-    WetShareRamp wetRamp;
-    float wetShare = 1.0f;
+    LatencyCompensatedMix mix; // no latency to compensate
     bool wetPathSkipped = false;
 
     JUCE_DECLARE_NON_COPYABLE (BiteStage)

@@ -39,7 +39,7 @@ bool DistortionChain::hasSteadySettings() const noexcept
 bool DistortionChain::isAtRest() const noexcept
 {
     // A wet path that is left out starts from rest when it comes back.
-    return hasSteadySettings() && mix.isAtRest (getLatencyInSamples())
+    return hasSteadySettings() && mix.isAtRest()
            && (wetPathSkipped || (drive.isAtRest() && weight.isAtRest() && bite.isAtRest() && widener.isAtRest()));
 }
 
@@ -63,7 +63,7 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
 
     if (wetPathSkipped)
     {
-        // The path resumes with the mixer's ramp starting from 0, so every stage in it starts
+        // The path resumes with the mix's ramp starting from 0, so every stage in it starts
         // from rest instead of from what it held when the path stopped.
         wetPathSkipped = false;
         restartWetPath();

@@ -28,10 +28,10 @@ public:
     void setPreHighpassCutoff (float hz) { drive.setPreHighpassCutoff (hz); }
     void setInputGain (float linearGain) { drive.setInputGain (linearGain); }
     void setCompensationGain (float linearGain) { compensationGain.setTarget (linearGain); }
-    void setWetMixProportion (float share) { mix.setWetMixProportion (share, getLatencyInSamples()); }
+    void setWetMixProportion (float share) { mix.setWetMixProportion (share); }
 
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
-    bool isDryPathSkipped() const noexcept { return mix.isDryPathLeftOut(); }
+    bool isDryPathSkipped() const noexcept { return mix.wasDryTermLeftOut(); }
 
     // True while nothing the chain holds can make it output anything but silence, and silence in
     // leaves it all as it is: every state of every stage zero, no gain or mix moving. Paths that
@@ -66,9 +66,8 @@ public:
 
 private:
     // The dry side and the blend: it takes the dry signal before the wet path runs and mixes
-    // the wet path's output in after it. While the wet share is exactly 1 the dry signal is
-    // multiplied by 0, so it is neither delayed nor mixed, only kept for when the share moves.
-    LatencyCompensatedMix mix { LatencyCompensatedMix::Shortcut::leaveOutDryPathAtFullWet };
+    // the wet path's output in after it.
+    LatencyCompensatedMix mix;
 
     // The wet side, in signal order.
     DriveStep drive { shapeTanh };

@@ -4,11 +4,6 @@
 
 #include <algorithm>
 
-StereoWidener::StereoWidener()
-{
-    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
-}
-
 void StereoWidener::prepare (const juce::dsp::ProcessSpec& spec)
 {
     if ((double) sampleRate != spec.sampleRate)
@@ -25,16 +20,14 @@ void StereoWidener::prepare (const juce::dsp::ProcessSpec& spec)
     }
 
     highpassStates = {};
-    mixer.prepare (spec);
-    wetRamp.prepare (spec.sampleRate);
+    mix.prepare (spec);
     silentScratch.setSize (2, (int) spec.maximumBlockSize);
 }
 
 void StereoWidener::reinitialise()
 {
     highpassStates = {};
-    mixer.reset();
-    wetRamp.reset();
+    mix.reset();
 
     widthSetting = defaultWidthSetting;
     delaySetting = defaultDelaySetting;
@@ -68,9 +61,7 @@ void StereoWidener::writeHistory (const float* left, const float* right, size_t 
 
 void StereoWidener::setWetMixProportion (float share)
 {
-    wetShare = juce::jlimit (0.0f, 1.0f, share);
-    mixer.setWetMixProportion (wetShare);
-    wetRamp.setTarget (wetShare);
+    mix.setWetMixProportion (share);
 }
 
 void StereoWidener::processHighpasses (float* left, float* right, size_t numSamples) noexcept
@@ -110,9 +101,9 @@ void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& co
 
     const auto numSamples = block.getNumSamples();
 
-    if (wetRamp.isSilent() && numSamples <= (size_t) silentScratch.getNumSamples())
+    if (mix.canLeaveOutWetPath() && numSamples <= (size_t) silentScratch.getNumSamples())
     {
-        // With a wet share of 0 and no latency the mixer gives back its input exactly, so the
+        // With a wet share of 0 the mix gives back its input, so the
         // block stays as it is; the filters and the history follow a copy of it.
         auto copy = juce::dsp::AudioBlock<float> (silentScratch).getSubBlock (0, numSamples);
         copy.copyFrom (block.getSubsetChannelBlock (0, 2));
@@ -122,8 +113,7 @@ void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& co
         return;
     }
 
-    wetRamp.advance ((int) numSamples);
-    mixer.pushDrySamples (block);
+    mix.pushDrySamples (block, 0.0f);
 
     auto* left = block.getChannelPointer (0);
     auto* right = block.getChannelPointer (1);
@@ -145,5 +135,5 @@ void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& co
         silentRun = m == 0.0f ? juce::jmin (silentRun + 1, ringSize) : 0;
     }
 
-    mixer.mixWetSamples (block);
+    mix.mixWetSamples (block);
 }

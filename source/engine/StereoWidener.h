@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/blocks/WetShareRamp.h"
+#include "engine/blocks/LatencyCompensatedMix.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -12,7 +12,7 @@
 class StereoWidener
 {
 public:
-    StereoWidener();
+    StereoWidener() = default;
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reinitialise();
@@ -26,9 +26,9 @@ public:
     // True while the high-passes' states are zero, the whole ring holds zeros and the
     // mix stands still: silence in then gives silence out and changes nothing.
     bool isAtRest() const noexcept;
-    bool hasSteadySettings() const noexcept { return ! wetRamp.isMoving(); }
+    bool hasSteadySettings() const noexcept { return mix.hasSteadySettings(); }
 
-    float getWetMixProportion() const noexcept { return wetShare; }
+    float getWetMixProportion() const noexcept { return mix.getWetMixProportion(); }
     float getMidGain() const noexcept { return midGain; }
     float getSideGain() const noexcept { return sideGain; }
     float getDelay() const noexcept { return delay; }
@@ -58,10 +58,8 @@ private:
     std::array<std::array<float, 2>, 4> highpassStates {};
     void writeHistory (const float* left, const float* right, size_t numSamples) noexcept;
     int silentRun = 0; // mono sums in a row, up to the newest, that were zero (at most the ring's size)
-    juce::dsp::DryWetMixer<float> mixer { 0 };
-    WetShareRamp wetRamp;
+    LatencyCompensatedMix mix;              // no latency to compensate
     juce::AudioBuffer<float> silentScratch; // the filtered signal while the output is left out
-    float wetShare = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE (StereoWidener)
 };

@@ -23,8 +23,7 @@ bool WeightStage::hasSteadySettings() const noexcept
 
 bool WeightStage::isAtRest() const noexcept
 {
-    // The mixer is only left out while the wet path is.
-    return hasSteadySettings() && mix.isAtRest (getLatencyInSamples()) && (wetPathSkipped || drive.isAtRest());
+    return hasSteadySettings() && mix.isAtRest() && (wetPathSkipped || drive.isAtRest());
 }
 
 void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -45,7 +44,7 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
     if (wetPathSkipped)
     {
-        // The path resumes with the mixer's ramp starting from 0, so it starts from rest.
+        // The path resumes with the mix's ramp starting from 0, so it starts from rest.
         wetPathSkipped = false;
         drive.resetOversamplers();
         drive.reset();

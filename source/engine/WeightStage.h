@@ -10,7 +10,7 @@
 // dry signal. Runs inside the distortion stage's wet path at the host rate.
 //
 // While the wet share is exactly 0 and not moving, the wet path is left out and the dry signal
-// only runs through the mixer's latency delay; it comes back from rest.
+// only runs through the mix's latency delay; it comes back from rest.
 class WeightStage
 {
 public:
@@ -26,10 +26,9 @@ public:
     void setPreHighpassCutoff (float hz) { drive.setPreHighpassCutoff (hz); }
     void setInputGain (float linearGain) { drive.setInputGain (linearGain); }
     void setCompensationGain (float linearGain) { compensationGain.setTarget (linearGain); }
-    void setWetMixProportion (float share) { mix.setWetMixProportion (share, getLatencyInSamples()); }
+    void setWetMixProportion (float share) { mix.setWetMixProportion (share); }
 
     bool isWetPathSkipped() const noexcept { return wetPathSkipped; }
-    bool isMixerLeftOut() const noexcept { return mix.isMixerLeftOut(); }
 
     // True while nothing the stage holds can make it output anything but silence, and silence
     // in leaves it all as it is: every state zero, no gain or mix moving. A path that is left
@@ -51,9 +50,8 @@ public:
 
 private:
     // The dry side and the blend: it takes the dry signal before the wet path runs and mixes
-    // the wet path's output in after it. While the wet share is exactly 0 the mixer would only
-    // delay the dry signal, and the mix's dry line does that alone.
-    LatencyCompensatedMix mix { LatencyCompensatedMix::Shortcut::leaveOutMixerAtSilentWet };
+    // the wet path's output in after it.
+    LatencyCompensatedMix mix;
 
     // The wet side, in signal order.
     DriveStep drive { shapeAbs };

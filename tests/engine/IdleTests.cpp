@@ -1,5 +1,5 @@
 #include "engine/BiteStage.h"
-#include "engine/blocks/MixerDryLine.h"
+#include "engine/blocks/LatencyCompensatedMix.h"
 #include "engine/OversamplerBank.h"
 #include "engine/StereoWidener.h"
 #include "support/ProcessorFixture.h"
@@ -266,32 +266,21 @@ namespace
         StereoWidener widener;
     };
 
-    // A framework mixer at wet share 0 (its output is its dry line's) and the line that follows its
-    // inputs and knows when its state must be zero.
-    struct MixerLineRest : RestingStage
+    // A stage's mix at wet share 0: its output is its dry line's, which rings on in its all-pass.
+    struct MixLineRest : RestingStage
     {
-        explicit MixerLineRest (float latencyInSamples) : latency (latencyInSamples)
+        explicit MixLineRest (float latencyInSamples) : latency (latencyInSamples)
         {
-            mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
-            mixer.setWetMixProportion (0.0f);
-            mixer.prepare (stageSpec);
-            line.prepare (stageSpec);
+            mix.prepare (stageSpec);
+            mix.setWetMixProportion (0.0f);
+            mix.reset();
         }
 
-        void process (juce::dsp::AudioBlock<float> block) override
-        {
-            line.keep (block);
-            mixer.setWetLatency (latency);
-            mixer.pushDrySamples (block);
-            block.clear();
-            mixer.mixWetSamples (block);
-        }
-
-        bool isAtRest() const override { return line.mixerLineIsAtRest (latency); }
+        void process (juce::dsp::AudioBlock<float> block) override { mix.mixDryOnly (block, latency); }
+        bool isAtRest() const override { return mix.isAtRest(); }
 
         float latency;
-        juce::dsp::DryWetMixer<float> mixer { MixerDryLine::maximumLatency };
-        MixerDryLine line;
+        LatencyCompensatedMix mix;
     };
 }
 
@@ -312,9 +301,9 @@ TEST (Idle, StageAtRestStaysSilent)
     const StageCase stageCases[] = {
         { "bite stage", [] { return std::make_unique<BiteRest>(); } },
         { "stereo widener", [] { return std::make_unique<WidenerRest>(); } },
-        { "mixer's dry line, 4X latency", [&] { return std::make_unique<MixerLineRest> (bank.getLatencyInSamples (1)); } },
-        { "mixer's dry line, 2X latency", [&] { return std::make_unique<MixerLineRest> (bank.getLatencyInSamples (0)); } },
-        { "mixer's dry line, 8X compensated latency", [&] { return std::make_unique<MixerLineRest> (bank.getLatencyInSamples (5)); } },
+        { "mix's dry line, 4X latency", [&] { return std::make_unique<MixLineRest> (bank.getLatencyInSamples (1)); } },
+        { "mix's dry line, 2X latency", [&] { return std::make_unique<MixLineRest> (bank.getLatencyInSamples (0)); } },
+        { "mix's dry line, 8X compensated latency", [&] { return std::make_unique<MixLineRest> (bank.getLatencyInSamples (5)); } },
     };
 
     for (const auto& stageCase : stageCases)
@@ -328,7 +317,9 @@ TEST (Idle, StageAtRestStaysSilent)
             const int blockSizes[] = { 1, 7, 64, 3, 200 };
             int block = 0;
             const auto run = [&] (int numSamples, bool sound) {
-                buffer.clear();
+                // Not the buffer's clear, which skips a buffer it thinks is still clear: a stage
+                // writes its output through a block, which the buffer does not notice.
+                juce::dsp::AudioBlock<float> (buffer).clear();
 
                 if (sound && burst)
                     fillNoise (buffer, random);

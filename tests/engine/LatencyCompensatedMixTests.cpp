@@ -13,19 +13,6 @@ namespace
 
     const juce::dsp::ProcessSpec spec { rate, (juce::uint32) maximumBlock, 2 };
 
-    using Shortcut = LatencyCompensatedMix::Shortcut;
-
-    struct ShortcutCase
-    {
-        const char* name;
-        Shortcut shortcut;
-    };
-
-    const ShortcutCase shortcutCases[] = {
-        { "dry path left out at full wet", Shortcut::leaveOutDryPathAtFullWet },
-        { "mixer left out at silent wet", Shortcut::leaveOutMixerAtSilentWet },
-    };
-
     // Whole-number, fractional and largest latencies, and those of every oversampling choice.
     std::vector<float> latencies()
     {
@@ -71,10 +58,10 @@ namespace
     }
 }
 
-// The mix with its shortcuts beside a framework mixer that computes every path, through a wet
-// share that leaves both ends and comes back to them (so that each left-out part is refilled and
-// then left out again), in blocks of several lengths, some shorter than the mixer's dry delay.
-// Every output sample must be the same float, and each shortcut must have been taken.
+// The mix beside a framework mixer that computes every path, through a wet share that leaves both
+// ends and comes back to them (so that the wet path and the dry term are left out and come back),
+// in blocks of several lengths, some shorter than the mixer's dry delay. Every output sample must
+// be the same float, and both parts must have been left out.
 TEST (LatencyCompensatedMix, MatchesAFrameworkMixerBitForBit)
 {
     struct Step
@@ -87,14 +74,13 @@ TEST (LatencyCompensatedMix, MatchesAFrameworkMixerBitForBit)
     const Step steps[] = { { 10, 0.4f }, { 160, 1.0f }, { 310, 0.0f }, { 460, 0.7f }, { 610, 0.0f }, { 760, 1.0f }, { 910, 0.0f } };
     const int blockSizes[] = { 64, 5, 33, 1, 17, 64, 2 };
 
-    for (const auto& shortcutCase : shortcutCases)
     {
         for (const auto latency : latencies())
         {
-            SCOPED_TRACE (juce::String (shortcutCase.name) + ", latency " + juce::String (latency));
+            SCOPED_TRACE ("latency " + juce::String (latency));
 
-            LatencyCompensatedMix mix { shortcutCase.shortcut };
-            juce::dsp::DryWetMixer<float> reference { LatencyCompensatedMix::maximumWetLatency };
+            LatencyCompensatedMix mix;
+            juce::dsp::DryWetMixer<float> reference { LatencyCompensatedMix::maximumLatency };
             mix.prepare (spec);
             reference.setMixingRule (juce::dsp::DryWetMixingRule::linear);
             reference.prepare (spec);
@@ -109,7 +95,7 @@ TEST (LatencyCompensatedMix, MatchesAFrameworkMixerBitForBit)
                 {
                     if (step.block == block)
                     {
-                        mix.setWetMixProportion (step.share, latency);
+                        mix.setWetMixProportion (step.share);
                         reference.setWetMixProportion (step.share);
                     }
                 }
@@ -124,7 +110,7 @@ TEST (LatencyCompensatedMix, MatchesAFrameworkMixerBitForBit)
 
                 wetLeftOut += mix.canLeaveOutWetPath() ? 1 : 0;
                 processMix (mix, blockA, wet, latency);
-                partLeftOut += mix.isDryPathLeftOut() || mix.isMixerLeftOut() ? 1 : 0;
+                partLeftOut += mix.wasDryTermLeftOut() ? 1 : 0;
 
                 reference.setWetLatency (latency);
                 reference.pushDrySamples (blockB);
@@ -146,27 +132,26 @@ TEST (LatencyCompensatedMix, MatchesAFrameworkMixerBitForBit)
 
 // A mix that says it is at rest must give nothing but zeros on silence from then on, and it must
 // come to rest: after noise and then silence, at each end of the share (where a part is left out)
-// and in between (where the mixer's own line rings on in its all-pass). Sound, or a share on its
+// and in between, while its dry line rings on in its all-pass. Sound, or a share on its
 // way to a new value, is never at rest.
 TEST (LatencyCompensatedMix, AtRestOnlyWhileItGivesZeros)
 {
     const auto latency = OversamplerBank().getLatencyInSamples (1);
     ASSERT_NE (latency, std::floor (latency)) << "a fractional latency makes the all-pass ring";
 
-    for (const auto& shortcutCase : shortcutCases)
     {
         for (const float share : { 1.0f, 0.4f, 0.0f })
         {
-            SCOPED_TRACE (juce::String (shortcutCase.name) + ", share " + juce::String (share));
+            SCOPED_TRACE ("share " + juce::String (share));
             juce::ScopedNoDenormals noDenormals;
 
-            LatencyCompensatedMix mix { shortcutCase.shortcut };
+            LatencyCompensatedMix mix;
             mix.prepare (spec);
-            mix.setWetMixProportion (share, latency);
+            mix.setWetMixProportion (share);
             EXPECT_EQ (mix.hasSteadySettings(), share == 1.0f) << "the share starts at 1";
-            EXPECT_EQ (mix.isAtRest (latency), share == 1.0f);
+            EXPECT_EQ (mix.isAtRest(), share == 1.0f);
             mix.reset();
-            ASSERT_TRUE (mix.isAtRest (latency)) << "a reset mix holds zeros";
+            ASSERT_TRUE (mix.isAtRest()) << "a reset mix holds zeros";
 
             juce::Random random (5);
             juce::AudioBuffer<float> buffer (2, maximumBlock), silence (2, maximumBlock);
@@ -177,7 +162,7 @@ TEST (LatencyCompensatedMix, AtRestOnlyWhileItGivesZeros)
             {
                 fillNoise (whole, random);
                 processMix (mix, whole, juce::dsp::AudioBlock<float> (silence), latency);
-                EXPECT_FALSE (mix.isAtRest (latency));
+                EXPECT_FALSE (mix.isAtRest());
             }
 
             const int blockSizes[] = { 1, 7, 64, 3, 40 };
@@ -187,7 +172,7 @@ TEST (LatencyCompensatedMix, AtRestOnlyWhileItGivesZeros)
             for (int block = 0, done = 0; done < (int) rate; ++block)
             {
                 const auto n = (size_t) blockSizes[block % (int) std::size (blockSizes)];
-                const bool atRest = mix.isAtRest (latency);
+                const bool atRest = mix.isAtRest();
                 whole.clear(); // not the buffer's clear, which skips a buffer it thinks is still clear
                 processMix (mix, whole.getSubBlock (0, n), juce::dsp::AudioBlock<float> (silence).getSubBlock (0, n), latency);
                 done += (int) n;
@@ -206,9 +191,9 @@ TEST (LatencyCompensatedMix, AtRestOnlyWhileItGivesZeros)
             EXPECT_TRUE (cameToRest);
             EXPECT_EQ (soundWhileAtRest, 0);
 
-            mix.setWetMixProportion (share == 0.4f ? 0.6f : 0.4f, latency);
+            mix.setWetMixProportion (share == 0.4f ? 0.6f : 0.4f);
             EXPECT_FALSE (mix.hasSteadySettings());
-            EXPECT_FALSE (mix.isAtRest (latency));
+            EXPECT_FALSE (mix.isAtRest());
         }
     }
 }

@@ -115,7 +115,6 @@ TEST (WetPathSkip, DefaultsAndMixZeroLeaveOutTheSilentPaths)
     EXPECT_LE (largestDifference (a, b), referenceTolerance);
     const auto& chain = pair.optimised.processor->engine.chain;
     EXPECT_TRUE (chain.getWeightStage().isWetPathSkipped());
-    EXPECT_TRUE (chain.getWeightStage().isMixerLeftOut());
     EXPECT_TRUE (chain.getBiteStage().isWetPathSkipped());
     EXPECT_FALSE (chain.isWetPathSkipped());
 

@@ -1,111 +1,122 @@
 #include "engine/blocks/LatencyCompensatedMix.h"
 
-LatencyCompensatedMix::LatencyCompensatedMix (Shortcut chosen)
-    : shortcut (chosen)
-{
-    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
-}
+#include <algorithm>
 
 void LatencyCompensatedMix::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    // The line and the mixer start from zeros; a part that is left out stays so and comes back
-    // from them.
-    dryLine.prepare (spec);
-    mixer.prepare (spec);
-    wetRamp.prepare (spec.sampleRate);
+    sampleRate = spec.sampleRate;
+    delayed.setSize (2, (int) spec.maximumBlockSize);
+    reset();
 }
 
-void LatencyCompensatedMix::reset()
+void LatencyCompensatedMix::reset() noexcept
 {
-    dryLine.reset();
-    leftOut = LeftOut::nothing;
-    mixer.reset();
-    wetRamp.reset();
+    dryVolume.reset (sampleRate, settingRampSeconds);
+    wetVolume.reset (sampleRate, settingRampSeconds);
+    std::fill (&ring[0][0], &ring[0][0] + 2 * ringSize, 0.0f);
+    std::fill (std::begin (allpass), std::end (allpass), 0.0f);
+    writePosition = 0;
+    silentRun = ringSize;
+    dryTermLeftOut = false;
 }
 
-void LatencyCompensatedMix::setWetMixProportion (float share, float latencyInSamples)
+void LatencyCompensatedMix::setWetMixProportion (float share) noexcept
 {
     wetShare = juce::jlimit (0.0f, 1.0f, share);
-
-    // A part that was left out comes back while the mixer still stands at the share it was left
-    // out at, so that consuming the refill does not move the mixer's volumes.
-    if (leftOut != LeftOut::nothing && wetShare != shareLeftOutAt (leftOut))
-        resume (latencyInSamples);
-
-    mixer.setWetMixProportion (wetShare);
-    wetRamp.setTarget (wetShare);
+    dryVolume.setTargetValue (1.0f - wetShare);
+    wetVolume.setTargetValue (wetShare);
 }
 
-void LatencyCompensatedMix::resume (float latencyInSamples) noexcept
+bool LatencyCompensatedMix::isAtRest() const noexcept
 {
-    if (leftOut == LeftOut::nothing)
-        return;
+    // Every input a read can reach is zero, and so is the all-pass's last output.
+    return hasSteadySettings() && silentRun > maximumLatency + 1 && allpass[0] == 0.0f && allpass[1] == 0.0f;
+}
 
-    leftOut = LeftOut::nothing;
-    dryLine.refill (mixer, latencyInSamples);
+void LatencyCompensatedMix::delay (const juce::dsp::AudioBlock<const float>& block, float latencyInSamples, float* const* out) noexcept
+{
+    // The framework line's setDelay (with its clamp to the line's length) and its Thiran step: the
+    // input delayInt samples back (newer) and the one before it (older),
+    // out = older + alpha (newer - previous out).
+    const auto d = ThiranDelay::forDelay (juce::jlimit (0.0f, (float) maximumLatency, latencyInSamples));
+    const auto numSamples = block.getNumSamples();
+    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
+    constexpr unsigned mask = ringSize - 1;
+
+    // The silent run, counted back from the newest input (before the output may overwrite it).
+    size_t silentAtEnd = numSamples;
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* x = block.getChannelPointer (ch);
+        size_t run = 0;
+
+        while (run < silentAtEnd && x[numSamples - 1 - run] == 0.0f)
+            ++run;
+
+        silentAtEnd = run;
+    }
+
+    silentRun = silentAtEnd == numSamples ? juce::jmin (ringSize, silentRun + (int) juce::jmin (numSamples, (size_t) ringSize))
+                                          : (int) juce::jmin (silentAtEnd, (size_t) ringSize);
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* x = block.getChannelPointer (ch);
+        auto* r = ring[ch];
+        auto* y = out[ch];
+        auto v = allpass[ch];
+        auto position = writePosition;
+
+        for (size_t i = 0; i < numSamples; ++i, ++position)
+        {
+            r[position & mask] = x[i];
+            const auto newer = r[(position - (unsigned) d.delayInt) & mask];
+            v = d.delayFrac == 0 ? newer : r[(position - (unsigned) d.delayInt - 1) & mask] + d.alpha * (newer - v);
+            y[i] = v;
+        }
+
+        allpass[ch] = v;
+    }
+
+    writePosition += (unsigned) numSamples;
 }
 
 void LatencyCompensatedMix::mixDryOnly (const juce::dsp::AudioBlock<float>& block, float latencyInSamples) noexcept
 {
     jassert (canLeaveOutWetPath());
-
-    // The mixer would only copy its delayed dry signal; the dry line computes the same delay for
-    // the two channels it is prepared for.
-    if (shortcut == Shortcut::leaveOutMixerAtSilentWet && block.getNumChannels() == MixerDryLine::maximumChannels)
-    {
-        if (leftOut != LeftOut::mixer)
-        {
-            leftOut = LeftOut::mixer;
-            dryLine.settle (latencyInSamples);
-        }
-
-        dryLine.delay (block, latencyInSamples);
-        return;
-    }
-
-    pushDrySamples (block, latencyInSamples);
-    block.clear();
-    mixer.mixWetSamples (block);
+    float* out[2] { block.getChannelPointer (0), block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr };
+    delay (block, latencyInSamples, out);
+    dryTermLeftOut = false;
 }
 
 void LatencyCompensatedMix::pushDrySamples (const juce::dsp::AudioBlock<const float>& block, float latencyInSamples) noexcept
 {
-    // At a wet share of 1 the dry signal is multiplied by 0: it is only kept, as long as the dry
-    // line can keep every channel of it.
-    if (shortcut == Shortcut::leaveOutDryPathAtFullWet && wetRamp.isFull() && block.getNumChannels() <= MixerDryLine::maximumChannels)
-    {
-        dryLine.keep (block);
-        leftOut = LeftOut::dryPath;
-        return;
-    }
-
-    // A part left out comes back with the kept inputs before this block's.
-    resume (latencyInSamples);
-    dryLine.keep (block);
-    mixer.setWetLatency (latencyInSamples);
-    mixer.pushDrySamples (block);
+    jassert (block.getNumSamples() <= (size_t) delayed.getNumSamples());
+    delay (block, latencyInSamples, delayed.getArrayOfWritePointers());
 }
 
 void LatencyCompensatedMix::mixWetSamples (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    wetRamp.advance ((int) block.getNumSamples());
+    const auto numSamples = block.getNumSamples();
+    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
 
-    // With the dry share at exactly 0 and the wet share at 1 the mix is the wet signal itself.
-    if (leftOut != LeftOut::dryPath)
-        mixer.mixWetSamples (block);
-}
+    // At a share of 1 the dry term is multiplied by 0 and the wet one by 1: the block stays.
+    dryTermLeftOut = wetVolume.getTargetValue() == 1.0f && hasSteadySettings();
 
-bool LatencyCompensatedMix::isAtRest (float latencyInSamples) const noexcept
-{
-    if (! hasSteadySettings())
-        return false;
+    if (dryTermLeftOut)
+        return;
 
-    switch (leftOut)
+    // The framework mixer's order: the wet signal scaled, then the scaled dry signal added.
+    for (size_t i = 0; i < numSamples; ++i)
     {
-        case LeftOut::dryPath: return dryLine.keptInputsAreSilent(); // a refill feeds the mixer zeros
-        case LeftOut::mixer: return dryLine.isAtRest();
-        case LeftOut::nothing: break;
-    }
+        const auto wet = wetVolume.getNextValue();
+        const auto dry = dryVolume.getNextValue();
 
-    return dryLine.mixerLineIsAtRest (latencyInSamples);
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            auto* y = block.getChannelPointer (ch);
+            y[i] = y[i] * wet + delayed.getSample ((int) ch, (int) i) * dry;
+        }
+    }
 }

@@ -1,82 +1,68 @@
 #pragma once
 
-#include "engine/blocks/MixerDryLine.h"
-#include "engine/blocks/WetShareRamp.h"
+#include "engine/blocks/RampedGain.h"
+#include "engine/blocks/ThiranDelay.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-// A drive stage's blend of its wet path with its own dry signal, delayed by the wet path's
-// latency (a linear-rule DryWetMixer), and the shortcuts for a share at either end.
+#include <vector>
+
+// A stage's blend of its wet path with its own dry signal, delayed by the wet path's latency, as a
+// linear-rule juce::dsp::DryWetMixer computes it, sample for sample: the dry signal through the
+// mixer's first-order all-pass (Thiran) delay line, the dry and wet volumes gliding to 1 - share
+// and share, and out = wet * wetVolume + delayedDry * dryVolume. Up to two channels.
 //
-// While the wet share is exactly 0 and not moving the wet path is multiplied by 0: the stage
-// leaves it out and calls mixDryOnly instead of pushDrySamples and mixWetSamples. One more part
-// may be left out, chosen by the stage:
-// - the dry path while the share is exactly 1 and not moving (its signal is multiplied by 0);
-// - the mixer while the share is exactly 0 and not moving: the dry line stands in for its delay.
-// Either way the dry line keeps the last inputs, and the mixer's own line is refilled from them
-// when the share moves away from that end, so that it then holds what it would have held anyway.
+// The dry line takes every block, so nothing needs catching up when a share leaves an end. Parts
+// multiplied by exactly 0 are left out: the whole wet path while the share is 0 and not moving
+// (the stage then calls mixDryOnly instead of pushDrySamples and mixWetSamples), and the dry term
+// while the share is 1 and not moving.
 class LatencyCompensatedMix
 {
 public:
-    enum class Shortcut
-    {
-        leaveOutDryPathAtFullWet,
-        leaveOutMixerAtSilentWet
-    };
-
-    explicit LatencyCompensatedMix (Shortcut);
+    static constexpr int maximumLatency = 10; // samples, as the stages' mixers were built for
 
     void prepare (const juce::dsp::ProcessSpec& spec);
-    void reset();
+    void reset() noexcept;
 
-    // Written between blocks. The latency is the wet path's as it stands now: a part that was left
-    // out is refilled with it.
-    void setWetMixProportion (float share, float latencyInSamples);
+    // Written between blocks; glides over settingRampSeconds.
+    void setWetMixProportion (float share) noexcept;
     float getWetMixProportion() const noexcept { return wetShare; }
 
     // True while the whole wet path would be multiplied by 0 for the next block.
-    bool canLeaveOutWetPath() const noexcept { return wetRamp.isSilent(); }
+    bool canLeaveOutWetPath() const noexcept { return wetVolume.getTargetValue() == 0.0f && hasSteadySettings(); }
 
-    // The mix of a block whose wet path is left out: the block's dry signal, delayed.
+    // A block whose wet path is left out: replaced by its dry signal, delayed.
     void mixDryOnly (const juce::dsp::AudioBlock<float>& block, float latencyInSamples) noexcept;
 
     // Otherwise: takes the block's dry signal before the wet path runs, then mixes the wet path's
-    // output with it.
+    // output (in the same block) with it.
     void pushDrySamples (const juce::dsp::AudioBlock<const float>& block, float latencyInSamples) noexcept;
     void mixWetSamples (const juce::dsp::AudioBlock<float>& block) noexcept;
 
-    bool isDryPathLeftOut() const noexcept { return leftOut == LeftOut::dryPath; }
-    bool isMixerLeftOut() const noexcept { return leftOut == LeftOut::mixer; }
+    // True when the last block's dry term was left out (the share stood at 1).
+    bool wasDryTermLeftOut() const noexcept { return dryTermLeftOut; }
 
-    // True while the share (and with it the mixer's volumes) is not moving.
-    bool hasSteadySettings() const noexcept { return ! wetRamp.isMoving(); }
+    // True while the volumes are not moving.
+    bool hasSteadySettings() const noexcept { return ! wetVolume.isSmoothing() && ! dryVolume.isSmoothing(); }
 
-    // True while the share is not moving and the dry side holds nothing but zeros, for a wet
-    // latency of `latencyInSamples`: silence in leaves it as it is and mixes in only zeros.
-    bool isAtRest (float latencyInSamples) const noexcept;
-
-    static constexpr int maximumWetLatency = MixerDryLine::maximumLatency;
+    // True while the volumes are not moving and the dry line holds nothing but zeros: silence in
+    // then gives silence out and changes nothing.
+    bool isAtRest() const noexcept;
 
 private:
-    enum class LeftOut
-    {
-        nothing,
-        dryPath,
-        mixer
-    };
+    // The dry line: per channel a ring of the newest inputs and the all-pass's last output.
+    void delay (const juce::dsp::AudioBlock<const float>& block, float latencyInSamples, float* const* out) noexcept;
 
-    // The share the part is left out at; any other share brings it back.
-    static float shareLeftOutAt (LeftOut part) noexcept { return part == LeftOut::dryPath ? 1.0f : 0.0f; }
+    static constexpr int ringSize = 16; // a power of two above maximumLatency + 1
+    float ring[2][ringSize] {};
+    float allpass[2] {};
+    unsigned writePosition = 0;
+    int silentRun = ringSize; // inputs in a row, up to the newest, zero on every channel (at most ringSize)
+    juce::AudioBuffer<float> delayed;
 
-    void resume (float latencyInSamples) noexcept;
-
-    // The dry side, then the blend.
-    const Shortcut shortcut;
-    MixerDryLine dryLine;
-    LeftOut leftOut = LeftOut::nothing;
-    juce::dsp::DryWetMixer<float> mixer { maximumWetLatency };
-    WetShareRamp wetRamp;
+    // The blend.
+    double sampleRate = 44100.0; // the mixer's rate before it is prepared
     float wetShare = 1.0f;
-
-    JUCE_DECLARE_NON_COPYABLE (LatencyCompensatedMix)
+    juce::LinearSmoothedValue<float> dryVolume { 0.0f }, wetVolume { 1.0f };
+    bool dryTermLeftOut = false;
 };
