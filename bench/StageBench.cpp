@@ -86,7 +86,7 @@ namespace
     void distortionCurve (benchmark::State& state)
     {
         DistortionChain chain;
-        chain.oversamplerIndex = (int) state.range (0);
+        chain.setOversampling ((int) state.range (0));
         chain.prepare (spec);
         chain.reset();
         runStage (state, [&] (const auto& context) { chain.processDriveCurve (context); });
@@ -95,7 +95,7 @@ namespace
     void weightStage (benchmark::State& state)
     {
         WeightStage weight;
-        weight.oversamplerIndex = 1;
+        weight.setOversampling (1);
         weight.prepare (spec);
         weight.setInputGain (10.0f);
         weight.setWetMixProportion (0.1f);
@@ -128,8 +128,8 @@ namespace
     void wholeChain (benchmark::State& state)
     {
         DistortionChain chain;
-        chain.oversamplerIndex = 1;
-        chain.getWeightStage().oversamplerIndex = 1;
+        chain.setOversampling (1);
+        chain.getWeightStage().setOversampling (1);
         chain.prepare (spec);
         chain.setInputGain (1.0f);
         chain.setCompensationGain (1.0f);

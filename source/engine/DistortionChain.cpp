@@ -79,3 +79,14 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
     // 3. The blend.
     mix.mixWetSamples (block);
 }
+
+void DistortionChain::applySettings (const EngineSettings::DriveStage& s) noexcept
+{
+    setOversampling (s.oversampling);
+    setShaper (s.shaper);
+    setPostLowpassCutoff (s.postLowpassHz);
+    setPreHighpassCutoff (s.preHighpassHz);
+    setInputGain (s.inputGain);
+    setCompensationGain (s.compensationGain);
+    setWetMixProportion (s.wetShare);
+}

@@ -2,6 +2,7 @@
 
 #include "engine/BiteStage.h"
 #include "engine/DriveStep.h"
+#include "engine/EngineSettings.h"
 #include "engine/StereoWidener.h"
 #include "engine/WeightStage.h"
 #include "engine/blocks/LatencyCompensatedMix.h"
@@ -46,8 +47,13 @@ public:
     StereoWidener& getStereoWidener() noexcept { return widener; }
     BiteStage& getBiteStage() noexcept { return bite; }
 
-    int& oversamplerIndex = drive.oversamplerIndex;
-    int& shaperIndex = drive.shaperIndex;
+    void setOversampling (int index) noexcept { drive.setOversampling (index); }
+    void setShaper (int index) noexcept { drive.setShaper (index); }
+    int getOversampling() const noexcept { return drive.getOversampling(); }
+    int getShaper() const noexcept { return drive.getShaper(); }
+
+    // All of the stage's settings at once (EngineSettings).
+    void applySettings (const EngineSettings::DriveStage& settings) noexcept;
 
     // Read-only views for tests and measurement.
     const WeightStage& getWeightStage() const noexcept { return weight; }

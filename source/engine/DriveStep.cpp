@@ -18,6 +18,15 @@ void DriveStep::reset()
     filters.reset();
 }
 
+void DriveStep::setOversampling (int index) noexcept
+{
+    if (index == oversamplerIndex)
+        return;
+
+    oversamplerIndex = index;
+    oversamplers.getStereoLoops (index).reset();
+}
+
 void DriveStep::processCurve (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex);

@@ -31,8 +31,12 @@ public:
     void setPreHighpassCutoff (float hz) { filters.setPreHighpassCutoff (hz); }
     void setInputGain (float linearGain) { inputGain.setTarget (linearGain); }
 
-    int oversamplerIndex = 0;
-    int shaperIndex = 0;
+    // An oversampling configuration other than the current one starts from rest; all of them are
+    // prepared together, so a switch allocates nothing.
+    void setOversampling (int index) noexcept;
+    void setShaper (int index) noexcept { shaperIndex = index; }
+    int getOversampling() const noexcept { return oversamplerIndex; }
+    int getShaper() const noexcept { return shaperIndex; }
 
     bool isAtRest() const noexcept { return oversamplers.isAtRest (oversamplerIndex) && filters.isAtRest(); }
     bool isInputGainMoving() const noexcept { return inputGain.isMoving(); }
@@ -44,6 +48,8 @@ public:
     const OversamplerBank& getOversamplers() const noexcept { return oversamplers; }
 
 private:
+    int oversamplerIndex = 0;
+    int shaperIndex = 0;
     RampedGain inputGain;
     DriveFilterPair filters;
     OversamplerBank oversamplers;

@@ -24,6 +24,22 @@ void VrakEngine::setCrossoverFrequency (float frequencyHz)
     crossoverHighpass.setCutoffFrequency (frequencyHz);
 }
 
+void VrakEngine::applySettings (const EngineSettings& s) noexcept
+{
+    if (s.subCleanStep != subCleanStep)
+    {
+        if (const auto frequency = crossoverFrequencyForIndex (s.subCleanStep); frequency > 0.0f)
+            setCrossoverFrequency (frequency);
+
+        subCleanStep = s.subCleanStep;
+    }
+
+    chain.getStereoWidener().setWetMixProportion (s.stereoShare);
+    chain.getBiteStage().setWetMixProportion (s.biteShare);
+    chain.applySettings (s.distortion);
+    chain.getWeightStage().applySettings (s.weight);
+}
+
 void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
 {
     wake();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DistortionChain.h"
+#include "engine/EngineSettings.h"
 #include "engine/blocks/StereoLinkwitzRileyFilter.h"
 #include "engine/SubCleanFrequencies.h"
 
@@ -29,8 +30,16 @@ public:
     // the signal state was cleared so that the following blocks start clean again.
     int getNonFiniteRecoveryCount() const noexcept { return nonFiniteRecoveryCount; }
 
-    // Sub Clean: index 0, 1, 2 select the steps of SubClean::frequenciesHz; other indices leave
-    // the cut-off alone.
+    // Applies every setting, between blocks, on any thread that does not process at the same
+    // time; allocates nothing and prepares nothing. An oversampling choice switches to its
+    // configuration, prepared with all the others, which starts from rest. A Sub Clean step outside
+    // SubClean::frequenciesHz leaves the crossover alone.
+    void applySettings (const EngineSettings& settings) noexcept;
+    int getSubCleanStep() const noexcept { return subCleanStep; }
+
+    // Seeds the bite stage's jitter (renders and tests that must repeat).
+    void setBiteSeed (juce::int64 seed) noexcept { chain.getBiteStage().setRandomSeed (seed); }
+
     static float crossoverFrequencyForIndex (int index) noexcept;
     void setCrossoverFrequency (float frequencyHz);
 
@@ -49,7 +58,6 @@ public:
     StereoLinkwitzRileyFilter crossoverLowpass { juce::dsp::LinkwitzRileyFilterType::lowpass };
     StereoLinkwitzRileyFilter crossoverHighpass { juce::dsp::LinkwitzRileyFilterType::highpass };
     juce::AudioBuffer<float> bandScratch;
-    int bandIndex = 1;
     DistortionChain chain;
 
 private:
@@ -64,6 +72,7 @@ private:
     static bool sumBands (juce::dsp::AudioBlock<float>& output, const juce::dsp::AudioBlock<float>& low,
                           const juce::dsp::AudioBlock<float>& high) noexcept;
 
+    int subCleanStep = SubClean::defaultStep;
     int maximumBlockSize = 0;
     double sampleRate = 0.0;
     int prepareCount = 0;

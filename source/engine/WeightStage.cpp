@@ -55,3 +55,14 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
     drive.process (block, &compensationGain);
     mix.mixWetSamples (block);
 }
+
+void WeightStage::applySettings (const EngineSettings::DriveStage& s) noexcept
+{
+    setOversampling (s.oversampling);
+    setShaper (s.shaper);
+    setPostLowpassCutoff (s.postLowpassHz);
+    setPreHighpassCutoff (s.preHighpassHz);
+    setInputGain (s.inputGain);
+    setCompensationGain (s.compensationGain);
+    setWetMixProportion (s.wetShare);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DriveStep.h"
+#include "engine/EngineSettings.h"
 #include "engine/blocks/LatencyCompensatedMix.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -36,8 +37,13 @@ public:
     bool isAtRest() const noexcept;
     bool hasSteadySettings() const noexcept; // no gain or mix moving
 
-    int& oversamplerIndex = drive.oversamplerIndex;
-    int& shaperIndex = drive.shaperIndex;
+    void setOversampling (int index) noexcept { drive.setOversampling (index); }
+    void setShaper (int index) noexcept { drive.setShaper (index); }
+    int getOversampling() const noexcept { return drive.getOversampling(); }
+    int getShaper() const noexcept { return drive.getShaper(); }
+
+    // All of the stage's settings at once (EngineSettings).
+    void applySettings (const EngineSettings::DriveStage& settings) noexcept;
 
     // Read-only views for tests and measurement.
     float getPostLowpassCutoff() const noexcept { return drive.getPostLowpassCutoff(); }

@@ -90,7 +90,7 @@ void VrakProcessor::setBiteSeed (juce::int64 seed)
 void VrakProcessor::restartBiteFromSeed()
 {
     if (biteSeed.has_value())
-        engine.chain.getBiteStage().setRandomSeed (*biteSeed);
+        engine.setBiteSeed (*biteSeed);
 }
 
 void VrakProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -58,14 +58,14 @@ public:
     //==============================================================================
     // Bite's jitter generator seeds itself differently in every instance. A seed set here makes a
     // run replayable: the generator restarts from it now and again on every prepareToPlay and
-    // reset (including the re-preparation an oversampling change causes), so two processors with
-    // the same seed, settings and input give the same samples. Call it while no block is being
-    // processed, before preparing or between blocks on the audio thread.
+    // reset, so two processors with the same seed, settings and input give the same samples. Call
+    // it while no block is being processed, before preparing or between blocks on the audio thread.
     void setBiteSeed (juce::int64 seed);
 
     //==============================================================================
-    // Reads every parameter through the pointer structs and writes the engine settings.
-    // Runs on the thread that prepares or processes the engine; never concurrently with it.
+    // Reads every parameter through the pointer structs into an EngineSettings value and applies
+    // it to the engine (allocating nothing, preparing nothing). Runs on the thread that prepares or
+    // processes the engine; never concurrently with it.
     void updateEngineSettings();
 
     bool isUpdatePending() const noexcept { return parametersChanged.load(); }
@@ -98,9 +98,6 @@ private:
     void restartBiteFromSeed();
     void startAtSettings();
     void restartFromCurrentSettings();
-
-    // Re-runs prepareToPlay with the current rate and block size; allocates.
-    void prepareAgainForOversamplingChange();
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void parameterValueChanged (int parameterIndex, float newValue) override;

@@ -78,7 +78,7 @@ TEST (BandSplit, CrossoverFollowsTheSubCleanIndex)
 
     VrakEngine engine;
     EXPECT_FLOAT_EQ (engine.getCrossoverFrequency(), 120.0f) << "constructed at 120 Hz";
-    EXPECT_EQ (engine.bandIndex, 1);
+    EXPECT_EQ (engine.getSubCleanStep(), 1);
     engine.setCrossoverFrequency (160.0f);
     EXPECT_FLOAT_EQ (engine.crossoverLowpass.getCutoffFrequency(), 160.0f);
     EXPECT_FLOAT_EQ (engine.crossoverHighpass.getCutoffFrequency(), 160.0f);

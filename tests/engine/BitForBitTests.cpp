@@ -292,12 +292,12 @@ namespace
         EnginePair (Settings s, double rate, int maximumBlock)
         {
             engine.chain.getBiteStage().setRandomSeed (99);
-            engine.chain.oversamplerIndex = s.distortionOversampling;
-            engine.chain.getWeightStage().oversamplerIndex = s.weightOversampling;
+            engine.chain.setOversampling (s.distortionOversampling);
+            engine.chain.getWeightStage().setOversampling (s.weightOversampling);
             engine.prepareEngine ({ rate, (juce::uint32) maximumBlock, 2 });
             engine.setCrossoverFrequency (VrakEngine::crossoverFrequencyForIndex (s.subCleanStep));
             auto& chain = engine.chain;
-            chain.shaperIndex = s.distortionShaper;
+            chain.setShaper (s.distortionShaper);
             chain.setPostLowpassCutoff (22000.0f);
             chain.setPreHighpassCutoff (0.0f);
             chain.setInputGain (juce::Decibels::decibelsToGain (s.driveDb));
@@ -307,7 +307,7 @@ namespace
             chain.getStereoWidener().setWetMixProportion (s.stereo);
 
             auto& weight = chain.getWeightStage();
-            weight.shaperIndex = s.weightShaper;
+            weight.setShaper (s.weightShaper);
             weight.setPostLowpassCutoff (22000.0f);
             weight.setPreHighpassCutoff (20.0f);
             weight.setCompensationGain (1.0f);

@@ -68,7 +68,7 @@ TEST (EngineChain, MixZeroGivesTheInputDelayedByTheOversamplerLatency)
     {
         SCOPED_TRACE ("oversampler " + juce::String (index));
         DistortionChain chain;
-        chain.oversamplerIndex = index;
+        chain.setOversampling (index);
         chain.prepare ({ rate, blockSize, 2 });
         chain.setInputGain (10.0f);
         chain.setWetMixProportion (0.0f);

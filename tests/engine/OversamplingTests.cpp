@@ -61,8 +61,8 @@ TEST (Oversampling, HostLatencyStaysZeroForEveryChoice)
 
         SCOPED_TRACE (choice);
         EXPECT_EQ (p.getLatencySamples(), 0);
-        EXPECT_EQ (p.engine.chain.oversamplerIndex, choice);
-        EXPECT_EQ (p.engine.chain.getWeightStage().oversamplerIndex, 5 - choice);
+        EXPECT_EQ (p.engine.chain.getOversampling(), choice);
+        EXPECT_EQ (p.engine.chain.getWeightStage().getOversampling(), 5 - choice);
         EXPECT_FLOAT_EQ (p.engine.chain.getLatencyInSamples(), p.engine.chain.getOversamplers().getLatencyInSamples (choice));
     }
 }

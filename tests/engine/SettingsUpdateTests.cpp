@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
+#include <cmath>
 
 namespace
 {
@@ -14,38 +14,39 @@ namespace
     Counts countsOf (const VrakProcessor& p) { return { p.engine.getPrepareCount(), p.engine.getResetCount() }; }
 }
 
-// Both stages start at index 0 while both parameters hold "4X" (index 1): the outer preparation,
-// a nested one from the distortion choice and, inside that, one from the weight choice.
-TEST (SettingsUpdate, FirstPrepareToPlayPreparesThreeTimes)
+// prepareToPlay prepares the engine once: every oversampling configuration is prepared with it,
+// so applying the parameters' choices (both "4X", index 1) prepares nothing more.
+TEST (SettingsUpdate, FirstPrepareToPlayPreparesOnce)
 {
     VrakProcessor p ({});
     p.setRateAndBufferSizeDetails (48000.0, 256);
     p.prepareToPlay (48000.0, 256);
 
-    EXPECT_EQ (p.engine.getPrepareCount(), 3);
-    EXPECT_EQ (p.engine.getResetCount(), 3);
-    EXPECT_EQ (p.engine.chain.oversamplerIndex, 1);
-    EXPECT_EQ (p.engine.chain.getWeightStage().oversamplerIndex, 1);
+    EXPECT_EQ (p.engine.getPrepareCount(), 1);
+    EXPECT_EQ (p.engine.getResetCount(), 1);
+    EXPECT_EQ (p.engine.chain.getOversampling(), 1);
+    EXPECT_EQ (p.engine.chain.getWeightStage().getOversampling(), 1);
     EXPECT_FALSE (p.isUpdatePending());
 
-    // A second preparation finds the indices applied and prepares once.
     p.prepareToPlay (48000.0, 256);
-    EXPECT_EQ (p.engine.getPrepareCount(), 4);
+    EXPECT_EQ (p.engine.getPrepareCount(), 2);
 }
 
-TEST (SettingsUpdate, OversamplingChangeReprepares)
+// An oversampling change on the audio thread neither prepares nor resets the engine: the stage
+// switches to the configuration prepared up front (which starts from rest) and the mix follows
+// its latency. The block after the change comes out finite and sounding.
+TEST (SettingsUpdate, OversamplingChangeSwitchesWithoutPreparing)
 {
     struct Case
     {
         const char* name;
         int distortion, weight;
-        int extraPrepares;
     };
     const Case cases[] = {
-        { "distortion 4X to 4X compensated", 4, 1, 1 },
-        { "weight 4X to 2X", 1, 0, 1 },
-        { "both change together", 0, 5, 2 },
-        { "no change", 1, 1, 0 },
+        { "distortion 4X to 4X compensated", 4, 1 },
+        { "weight 4X to 2X", 1, 0 },
+        { "both change together", 0, 5 },
+        { "no change", 1, 1 },
     };
 
     for (const auto& c : cases)
@@ -53,18 +54,37 @@ TEST (SettingsUpdate, OversamplingChangeReprepares)
         SCOPED_TRACE (c.name);
         PreparedProcessor fixture (44100.0, 128);
         auto& p = *fixture.processor;
+        PreparedProcessor::set (*p.multiBandParameters.distortionInGain, 20.0f);
+        PreparedProcessor::set (*p.weightParameters.weightInGain, 12.0f);
+
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::Random random (9);
+        const auto noise = [&] {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 128; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+        };
+
+        noise();
+        fixture.process (buffer);
         const auto before = countsOf (p);
 
         PreparedProcessor::set (*p.multiBandParameters.distortionOversampler, (float) c.distortion);
         PreparedProcessor::set (*p.weightParameters.weightOversampler, (float) c.weight);
         p.updateEngineSettings();
+        noise();
+        fixture.process (buffer);
 
-        EXPECT_EQ (p.engine.getPrepareCount() - before.prepares, c.extraPrepares);
-        EXPECT_EQ (p.engine.getResetCount() - before.resets, c.extraPrepares);
-        EXPECT_EQ (p.engine.chain.oversamplerIndex, c.distortion);
-        EXPECT_EQ (p.engine.chain.getWeightStage().oversamplerIndex, c.weight);
-        EXPECT_DOUBLE_EQ (p.engine.getSampleRate(), 44100.0);
-        EXPECT_EQ (p.engine.getMaximumBlockSize(), 128);
+        EXPECT_EQ (p.engine.getPrepareCount(), before.prepares);
+        EXPECT_EQ (p.engine.getResetCount(), before.resets);
+        EXPECT_EQ (p.engine.chain.getOversampling(), c.distortion);
+        EXPECT_EQ (p.engine.chain.getWeightStage().getOversampling(), c.weight);
+        EXPECT_EQ (p.engine.chain.getLatencyInSamples(), p.engine.chain.getOversamplers().getLatencyInSamples (c.distortion));
+        EXPECT_GT (buffer.getMagnitude (0, 128), 0.0f);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 128; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
     }
 }
 
@@ -85,8 +105,8 @@ TEST (SettingsUpdate, ValuesReachTheEngine)
     EXPECT_FLOAT_EQ (chain.getPostLowpassCutoff(), 22000.0f) << "below 24 kHz: untouched";
     EXPECT_FLOAT_EQ (chain.getPreHighpassCutoff(), 0.0f);
     EXPECT_FLOAT_EQ (weight.getPreHighpassCutoff(), 20.0f);
-    EXPECT_EQ (chain.shaperIndex, 0);
-    EXPECT_EQ (weight.shaperIndex, 0);
+    EXPECT_EQ (chain.getShaper(), 0);
+    EXPECT_EQ (weight.getShaper(), 0);
 
     PreparedProcessor::set (*mb.biteMix, 20.0f);
     PreparedProcessor::set (*mb.stereoMix, 35.0f);
@@ -123,8 +143,8 @@ TEST (SettingsUpdate, ValuesReachTheEngine)
     PreparedProcessor::set (*mb.distortionHighpass, 1000.0f);
     PreparedProcessor::set (*wp.weightLowpass, 5000.0f);
     p.updateEngineSettings();
-    EXPECT_EQ (chain.shaperIndex, 1);
-    EXPECT_EQ (weight.shaperIndex, 1);
+    EXPECT_EQ (chain.getShaper(), 1);
+    EXPECT_EQ (weight.getShaper(), 1);
     EXPECT_NEAR (chain.getCompensationGain(), 0.01f, 1e-7f);
     EXPECT_NEAR (weight.getCompensationGain(), 100.0f, 1e-3f);
     EXPECT_NEAR (chain.getPreHighpassCutoff(), 1000.0f, 0.5f);
@@ -174,46 +194,25 @@ TEST (SettingsUpdate, CutoffsStayBelowHalfTheSampleRate)
     }
 }
 
-namespace
+// The flag is cleared before the update reads any value: a change that lands after the update
+// ran (or while it runs, on another thread) keeps the flag raised and reaches the next block.
+TEST (SettingsUpdate, ChangeArrivingAfterAnUpdateIsNotLost)
 {
-    // A processor that, once armed, changes Stereo right after the nested re-preparation of an
-    // oversampling change, i.e. while the outer update is running and after it read Stereo.
-    struct ChangeDuringUpdateProcessor : VrakProcessor
-    {
-        ChangeDuringUpdateProcessor() : VrakProcessor ({}) {}
-
-        void prepareToPlay (double rate, int block) override
-        {
-            VrakProcessor::prepareToPlay (rate, block);
-
-            if (std::exchange (armed, false))
-                PreparedProcessor::set (*multiBandParameters.stereoMix, 40.0f);
-        }
-
-        bool armed = false;
-    };
-}
-
-TEST (SettingsUpdate, ChangeArrivingDuringAnUpdateIsNotLost)
-{
-    ChangeDuringUpdateProcessor p;
-    p.setRateAndBufferSizeDetails (48000.0, 128);
-    p.prepareToPlay (48000.0, 128);
+    PreparedProcessor fixture (48000.0, 128);
+    auto& p = *fixture.processor;
 
     PreparedProcessor::set (*p.multiBandParameters.stereoMix, 10.0f);
-    PreparedProcessor::set (*p.multiBandParameters.distortionOversampler, 2.0f);
-    p.armed = true;
-
     juce::AudioBuffer<float> buffer (2, 128);
     buffer.clear();
-    juce::MidiBuffer midi;
-    p.processBlock (buffer, midi);
-
-    EXPECT_FALSE (p.armed) << "the change was made inside the update";
+    fixture.process (buffer);
     EXPECT_FLOAT_EQ (p.engine.chain.getStereoWidener().getWetMixProportion(), 0.1f);
+    EXPECT_FALSE (p.isUpdatePending());
+
+    p.updateEngineSettings();
+    PreparedProcessor::set (*p.multiBandParameters.stereoMix, 40.0f);
     EXPECT_TRUE (p.isUpdatePending()) << "the late change keeps the flag raised";
 
-    p.processBlock (buffer, midi);
+    fixture.process (buffer);
     EXPECT_FLOAT_EQ (p.engine.chain.getStereoWidener().getWetMixProportion(), 0.4f);
     EXPECT_FALSE (p.isUpdatePending());
 }

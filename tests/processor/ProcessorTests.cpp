@@ -100,11 +100,11 @@ TEST (Processor, FlagLifeCycle)
     // A change while no audio runs raises the flag; the next block applies it before processing.
     PreparedProcessor::set (*processor.multiBandParameters.multiBandFreq, 2.0f);
     EXPECT_TRUE (processor.isUpdatePending());
-    EXPECT_EQ (processor.engine.bandIndex, 1);
+    EXPECT_EQ (processor.engine.getSubCleanStep(), 1);
 
     processor.processBlock (buffer, midi);
     EXPECT_FALSE (processor.isUpdatePending());
-    EXPECT_EQ (processor.engine.bandIndex, 2);
+    EXPECT_EQ (processor.engine.getSubCleanStep(), 2);
     EXPECT_FLOAT_EQ (processor.engine.getCrossoverFrequency(), 160.0f);
 
     // The parameter tree writing a value into its state raises the flag as well.

@@ -77,7 +77,7 @@ TEST (Threading, StateRestoresWhileProcessing)
     EXPECT_TRUE (finite);
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (processor.presetName.toString(), "State " + juce::String ((600 - 1) % 3));
-    EXPECT_EQ (processor.engine.bandIndex, (600 - 1) % 3);
+    EXPECT_EQ (processor.engine.getSubCleanStep(), (600 - 1) % 3);
 }
 
 // Hosts restore and save states from worker threads (undo, autosave) while audio runs and the

@@ -35,14 +35,14 @@ void ReferenceChain::copySettingsFrom (const VrakEngine& engine)
     crossoverHighpass.setCutoffFrequency (engine.getCrossoverFrequency());
 
     const auto& chain = engine.chain;
-    distortion.setOversampling (chain.oversamplerIndex, chain.shaperIndex);
+    distortion.setOversampling (chain.getOversampling(), chain.getShaper());
     distortion.setCutoffs (chain.getPreHighpassCutoff(), chain.getPostLowpassCutoff());
     distortion.setInputGain (chain.getInputGain());
     distortion.setCompensationGain (chain.getCompensationGain());
     distortion.setWetMixProportion (chain.getWetMixProportion());
 
     const auto& w = chain.getWeightStage();
-    weight.setOversampling (w.oversamplerIndex, w.shaperIndex);
+    weight.setOversampling (w.getOversampling(), w.getShaper());
     weight.setCutoffs (w.getPreHighpassCutoff(), w.getPostLowpassCutoff());
     weight.setInputGain (w.getInputGain());
     weight.setCompensationGain (w.getCompensationGain());
