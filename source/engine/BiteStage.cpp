@@ -23,15 +23,6 @@ namespace
         return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
     }
 
-    // The framework's second-order filter step (IIR::Filter::processSample) on a state pair.
-    inline float biquad (const float* c, float (&state)[2], float sample) noexcept
-    {
-        const auto output = (c[0] * sample) + state[0];
-        state[0] = (c[1] * sample) - (c[3] * output) + state[1];
-        state[1] = (c[2] * sample) - (c[4] * output);
-        return output;
-    }
-
     constexpr size_t chunkLength = 128; // samples per pass of the wet loop
 }
 
@@ -44,9 +35,7 @@ void BiteStage::prepare (const juce::dsp::ProcessSpec& spec)
         baseDelay = (float) (sampleRate * baseDelaySeconds);
         jitterDepth = (float) ((double) jitterSetting * jitterSecondsPerSetting * sampleRate);
 
-        const auto design = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, highpassHz, highpassQ);
-        jassert (design->getFilterOrder() == 2);
-        std::copy_n (design->getRawCoefficients(), highpassCoefficients.size(), highpassCoefficients.begin());
+        highpassCoefficients = Biquad::highPass (sampleRate, highpassHz, highpassQ);
 
         delayLine.prepare (baseDelay - jitterDepth, baseDelay + jitterDepth);
     }
@@ -104,8 +93,6 @@ void BiteStage::processWet (float* left, float* right, size_t numSamples) noexce
     // delays, the sample into the delay line, the high-passes. Here a pass at a time: the draws,
     // then every read (none reaches a sample of the pass, which is at most the delay line's
     // reads-ahead long), then the pass's input into the delay line, then the high-passes.
-    const auto* c = highpassCoefficients.data();
-
     auto seed = (juce::uint64) generator.getSeed();
     const auto passLength = std::min (chunkLength, delayLine.getReadsAhead());
     float delays[2][chunkLength], reads[2][chunkLength];
@@ -132,8 +119,8 @@ void BiteStage::processWet (float* left, float* right, size_t numSamples) noexce
 
         for (size_t i = 0; i < length; ++i)
         {
-            outLeft[i] = biquad (c, highpassStates[0], reads[0][i]);
-            outRight[i] = biquad (c, highpassStates[1], reads[1][i]);
+            outLeft[i] = Biquad::step (highpassCoefficients, highpassStates[0], reads[0][i]);
+            outRight[i] = Biquad::step (highpassCoefficients, highpassStates[1], reads[1][i]);
         }
     }
 

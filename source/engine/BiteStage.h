@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/Biquad.h"
 #include "engine/blocks/JitteredDelay.h"
 #include "engine/blocks/LatencyCompensatedMix.h"
 
@@ -65,7 +66,7 @@ private:
     // transposed direct form II section), the blend with the input.
     juce::Random generator;
     JitteredDelay delayLine;
-    std::array<float, 5> highpassCoefficients {};
+    Biquad::Coefficients highpassCoefficients {};
     float highpassStates[2][2] {};
     LatencyCompensatedMix mix; // no latency to compensate
     bool wetPathSkipped = false;

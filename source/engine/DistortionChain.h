@@ -76,7 +76,7 @@ private:
     LatencyCompensatedMix mix;
 
     // The wet side, in signal order.
-    DriveStep drive { shapeTanh };
+    DriveStep drive { OversampledCurve::tanh };
     WeightStage weight;
     BiteStage bite;
     RampedGain compensationGain;

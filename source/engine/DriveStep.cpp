@@ -1,10 +1,5 @@
 #include "engine/DriveStep.h"
 
-DriveStep::DriveStep (float (*stageCurve) (float))
-    : shapers (stageCurve)
-{
-}
-
 void DriveStep::prepare (const juce::dsp::ProcessSpec& spec)
 {
     inputGain.prepare (spec.sampleRate, spec.maximumBlockSize);
@@ -29,7 +24,7 @@ void DriveStep::setOversampling (int index) noexcept
 
 void DriveStep::processCurve (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex);
+    oversamplers.processCurve (oversamplerIndex, block, curve());
 }
 
 void DriveStep::process (const juce::dsp::AudioBlock<float>& block, RampedGain* outputGain) noexcept
@@ -42,6 +37,6 @@ void DriveStep::process (const juce::dsp::AudioBlock<float>& block, RampedGain* 
         edges.outputGains = outputGain->next (numSamples);
 
     filters.addToEdges (edges);
-    oversamplers.processCurve (oversamplerIndex, block, shapers, shaperIndex, edges);
+    oversamplers.processCurve (oversamplerIndex, block, curve(), edges);
     filters.finishEdges();
 }

@@ -2,7 +2,6 @@
 
 #include "engine/DriveFilterPair.h"
 #include "engine/OversamplerBank.h"
-#include "engine/Waveshapers.h"
 #include "engine/blocks/RampedGain.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -14,7 +13,8 @@
 class DriveStep
 {
 public:
-    explicit DriveStep (float (*stageCurve) (float));
+    // The stage's own curve (shaper choice 0); choice 1 is the approximant, then the hard clip.
+    explicit DriveStep (OversampledCurve stageCurve) noexcept : ownCurve (stageCurve) {}
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset(); // everything but the oversamplers
@@ -53,7 +53,9 @@ private:
     RampedGain inputGain;
     DriveFilterPair filters;
     OversamplerBank oversamplers;
-    ShaperSlots shapers;
+    OversampledCurve ownCurve;
+
+    OversampledCurve curve() const noexcept { return shaperIndex == 1 ? OversampledCurve::approxTanhThenClip : ownCurve; }
 
     JUCE_DECLARE_NON_COPYABLE (DriveStep)
 };

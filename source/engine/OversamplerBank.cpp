@@ -11,12 +11,12 @@ void OversamplerBank::reset() noexcept
         loops.reset();
 }
 
-void OversamplerBank::processCurve (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers,
-                                    int shaperIndex, const OversamplerEdges& edges) noexcept
+void OversamplerBank::processCurve (int index, const juce::dsp::AudioBlock<float>& block, OversampledCurve curve,
+                                    const OversamplerEdges& edges) noexcept
 {
     auto& loops = getStereoLoops (index);
     jassert (loops.hasLoops() && block.getNumChannels() <= 2);
 
     if (loops.hasLoops())
-        loops.process (block, shapers.curveFor (shaperIndex), edges);
+        loops.process (block, curve, edges);
 }

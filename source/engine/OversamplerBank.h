@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/blocks/StereoOversampler.h"
-#include "engine/Waveshapers.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -24,9 +23,9 @@ public:
     const StereoOversampler& getStereoLoops (int index) const noexcept { return stereoLoops[(size_t) clampIndex (index)]; }
     StereoOversampler& getStereoLoops (int index) noexcept { return stereoLoops[(size_t) clampIndex (index)]; }
 
-    // Up-sampling, the stage's curve with its scaling, and down-sampling, in place, with
-    // configuration `index`; the edges' steps (gains, first-order filters) in the same loop.
-    void processCurve (int index, const juce::dsp::AudioBlock<float>& block, const ShaperSlots& shapers, int shaperIndex,
+    // Up-sampling, the curve with its scaling, and down-sampling, in place, with configuration
+    // `index`; the edges' steps (gains, first-order filters) in the same loop.
+    void processCurve (int index, const juce::dsp::AudioBlock<float>& block, OversampledCurve curve,
                        const OversamplerEdges& edges = {}) noexcept;
 
     // True while the stereo loops of configuration `index` hold no state but zeros.

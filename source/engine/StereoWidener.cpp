@@ -10,13 +10,7 @@ void StereoWidener::prepare (const juce::dsp::ProcessSpec& spec)
     {
         sampleRate = (int) spec.sampleRate;
 
-        const auto design = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, highpassHz);
-        jassert (design->getFilterOrder() == 2);
-        std::copy_n (design->getRawCoefficients(), highpassCoefficients.size(), highpassCoefficients.begin());
-
-        midGain = (1.5f - widthSetting) * widthSetting;
-        sideGain = (widthSetting - 0.5f) * widthSetting;
-        delay = (float) ((double) delaySetting * (double) delaySetting * 2080.0 + 20.0);
+        highpassCoefficients = Biquad::highPass (sampleRate, highpassHz);
     }
 
     highpassStates = {};
@@ -28,9 +22,6 @@ void StereoWidener::reinitialise()
 {
     highpassStates = {};
     mix.reset();
-
-    widthSetting = defaultWidthSetting;
-    delaySetting = defaultDelaySetting;
 
     // A fixed array cleared in place: same result as a fresh zeroed history, without allocating.
     history.fill (0.0f);
@@ -66,14 +57,8 @@ void StereoWidener::setWetMixProportion (float share)
 
 void StereoWidener::processHighpasses (float* left, float* right, size_t numSamples) noexcept
 {
-    // Each step is written as the framework's second-order filter writes it.
-    const auto* c = highpassCoefficients.data();
-
-    const auto section = [c] (std::array<float, 2>& s, float input) noexcept {
-        const auto output = (input * c[0]) + s[0];
-        s[0] = (input * c[1]) - (output * c[3]) + s[1];
-        s[1] = (input * c[2]) - (output * c[4]);
-        return output;
+    const auto section = [this] (std::array<float, 2>& s, float input) noexcept {
+        return Biquad::step (highpassCoefficients, s.data(), input);
     };
 
     auto firstLeft = highpassStates[0], firstRight = highpassStates[1];
@@ -119,8 +104,6 @@ void StereoWidener::process (const juce::dsp::ProcessContextReplacing<float>& co
     auto* right = block.getChannelPointer (1);
 
     processHighpasses (left, right, numSamples);
-
-    const auto delaySamples = getDelaySamples();
 
     for (size_t i = 0; i < numSamples; ++i)
     {

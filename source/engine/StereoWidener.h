@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/Biquad.h"
 #include "engine/blocks/LatencyCompensatedMix.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -29,31 +30,31 @@ public:
     bool hasSteadySettings() const noexcept { return mix.hasSteadySettings(); }
 
     float getWetMixProportion() const noexcept { return mix.getWetMixProportion(); }
+    static constexpr float defaultWidthSetting = 0.78f;
+    static constexpr float defaultDelaySetting = 0.43f;
+    static constexpr float midGain = (1.5f - defaultWidthSetting) * defaultWidthSetting;
+    static constexpr float sideGain = (defaultWidthSetting - 0.5f) * defaultWidthSetting;
+    static constexpr float delay = (float) ((double) defaultDelaySetting * (double) defaultDelaySetting * 2080.0 + 20.0);
+    static constexpr int delaySamples = (int) delay;
+
     float getMidGain() const noexcept { return midGain; }
     float getSideGain() const noexcept { return sideGain; }
     float getDelay() const noexcept { return delay; }
-    int getDelaySamples() const noexcept { return (int) delay; }
+    int getDelaySamples() const noexcept { return delaySamples; }
 
-    static constexpr float defaultWidthSetting = 0.78f;
-    static constexpr float defaultDelaySetting = 0.43f;
     static constexpr float highpassHz = 150.0f;
     static constexpr int historySize = 4800;
     static constexpr int ringSize = 4410; // the part of the history used as a ring
 
 private:
-    float widthSetting = defaultWidthSetting;
-    float delaySetting = defaultDelaySetting;
     int sampleRate = 0;
-    float midGain = 0.0f;
-    float sideGain = 0.0f;
-    float delay = 0.0f;
     int writePosition = 0;
     // Mono sums of past samples, written backwards so that writePosition + delay is the past.
     std::array<float, historySize> history {};
     // Two second-order high-passes in a row on each channel, both of the framework's 150 Hz
     // Butterworth design (b0 b1 b2 a1 a2); their states: first left, right, second left, right,
     // each the two states of a transposed direct form II section.
-    std::array<float, 5> highpassCoefficients {};
+    Biquad::Coefficients highpassCoefficients {};
     void processHighpasses (float* left, float* right, size_t numSamples) noexcept;
     std::array<std::array<float, 2>, 4> highpassStates {};
     void writeHistory (const float* left, const float* right, size_t numSamples) noexcept;

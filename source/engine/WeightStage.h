@@ -60,7 +60,7 @@ private:
     LatencyCompensatedMix mix;
 
     // The wet side, in signal order.
-    DriveStep drive { shapeAbs };
+    DriveStep drive { OversampledCurve::abs };
     RampedGain compensationGain;
     bool wetPathSkipped = false;
 

@@ -2,6 +2,7 @@
 #include "InstructionSetRows.h"
 #include "reference/ReferenceBiteAndWidener.h"
 #include "reference/ReferenceChain.h"
+#include "reference/ReferenceCurves.h"
 #include "reference/ReferenceDriveStage.h"
 
 #include "engine/BiteStage.h"
@@ -11,7 +12,6 @@
 #include "engine/simd/InstructionSets.h"
 #include "engine/simd/JitteredReadKernel.h"
 #include "engine/VrakEngine.h"
-#include "engine/Waveshapers.h"
 
 #include <cmath>
 #include <limits>
@@ -30,7 +30,7 @@ namespace
             : index (configuration),
               shaperIndex (shaperChoice),
               reference (firstCurve),
-              shapers (firstCurve)
+              curve (oversampledCurveFor (firstCurve, shaperChoice))
         {
             reference.prepare ((size_t) maximumBlock);
             twin.reset();
@@ -39,7 +39,7 @@ namespace
         }
 
         void processReference (juce::dsp::AudioBlock<float> block) override { reference.process (index, block, shaperIndex); }
-        void processTwin (juce::dsp::AudioBlock<float> block) override { twin.processCurve (index, block, shapers, shaperIndex); }
+        void processTwin (juce::dsp::AudioBlock<float> block) override { twin.processCurve (index, block, curve); }
 
         void reset() override
         {
@@ -50,7 +50,7 @@ namespace
         int index, shaperIndex;
         ReferenceOversampledCurve reference;
         OversamplerBank twin;
-        ShaperSlots shapers;
+        OversampledCurve curve;
     };
 
     using InstructionSet = StereoOversampler::InstructionSet;
@@ -124,7 +124,7 @@ namespace
                        int maximumBlock)
             : index (configuration),
               reference (firstCurve),
-              shapers (firstCurve)
+              curve (oversampledCurveFor (firstCurve, 0))
         {
             const juce::dsp::ProcessSpec spec { 48000.0, (juce::uint32) maximumBlock, 2 };
             reference.prepare ((size_t) maximumBlock);
@@ -188,7 +188,7 @@ namespace
             edges.postLowpassStates = lowpass.getStates();
             edges.inputGains = twinInput.next (block.getNumSamples());
             edges.outputGains = twinOutput.next (block.getNumSamples());
-            twin.processCurve (index, block, shapers, 0, edges);
+            twin.processCurve (index, block, curve, edges);
             highpass.snapStatesToZero();
             lowpass.snapStatesToZero();
         }
@@ -206,7 +206,7 @@ namespace
         int index;
         ReferenceOversampledCurve reference;
         OversamplerBank twin;
-        ShaperSlots shapers;
+        OversampledCurve curve;
         juce::dsp::Gain<float> referenceInput, referenceOutput;
         RampedGain twinInput, twinOutput;
         juce::dsp::FirstOrderTPTFilter<float> referenceHighpass, referenceLowpass;

@@ -1,7 +1,6 @@
-#include "engine/blocks/VectorTanh.h"
 #include "engine/simd/InstructionSets.h"
 #include "InstructionSetRows.h"
-#include "engine/Waveshapers.h"
+#include "reference/ReferenceCurves.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

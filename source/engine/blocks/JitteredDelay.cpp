@@ -1,5 +1,6 @@
 #include "engine/blocks/JitteredDelay.h"
 
+#include "engine/blocks/SilentRun.h"
 #include "engine/simd/InstructionSets.h"
 
 #include <algorithm>
@@ -49,11 +50,6 @@ void JitteredDelay::write (const float* left, const float* right, size_t numSamp
 
     time += (juce::uint32) numSamples;
 
-    // The silent run: counted back from the newest sample.
-    size_t silentAtEnd = 0;
-
-    while (silentAtEnd < numSamples && left[numSamples - 1 - silentAtEnd] == 0.0f && right[numSamples - 1 - silentAtEnd] == 0.0f)
-        ++silentAtEnd;
-
-    silentRun = silentAtEnd == numSamples ? silentRun + (juce::int64) numSamples : (juce::int64) silentAtEnd;
+    const float* channels[] { left, right };
+    silentRun = silentRunAfter (silentRun, channels, 2, numSamples);
 }

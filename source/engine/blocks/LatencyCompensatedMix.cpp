@@ -1,5 +1,7 @@
 #include "engine/blocks/LatencyCompensatedMix.h"
 
+#include "engine/blocks/SilentRun.h"
+
 #include <algorithm>
 
 void LatencyCompensatedMix::prepare (const juce::dsp::ProcessSpec& spec)
@@ -43,22 +45,9 @@ void LatencyCompensatedMix::delay (const juce::dsp::AudioBlock<const float>& blo
     const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
     constexpr unsigned mask = ringSize - 1;
 
-    // The silent run, counted back from the newest input (before the output may overwrite it).
-    size_t silentAtEnd = numSamples;
-
-    for (size_t ch = 0; ch < numChannels; ++ch)
-    {
-        const auto* x = block.getChannelPointer (ch);
-        size_t run = 0;
-
-        while (run < silentAtEnd && x[numSamples - 1 - run] == 0.0f)
-            ++run;
-
-        silentAtEnd = run;
-    }
-
-    silentRun = silentAtEnd == numSamples ? juce::jmin (ringSize, silentRun + (int) juce::jmin (numSamples, (size_t) ringSize))
-                                          : (int) juce::jmin (silentAtEnd, (size_t) ringSize);
+    // The silent run first: the output may overwrite the input.
+    const float* channels[] { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
+    silentRun = silentRunAfter (silentRun, channels, numChannels, numSamples);
 
     for (size_t ch = 0; ch < numChannels; ++ch)
     {

@@ -57,7 +57,7 @@ private:
     float ring[2][ringSize] {};
     float allpass[2] {};
     unsigned writePosition = 0;
-    int silentRun = ringSize; // inputs in a row, up to the newest, zero on every channel (at most ringSize)
+    juce::int64 silentRun = ringSize; // inputs in a row, up to the newest, zero on every channel
     juce::AudioBuffer<float> delayed;
 
     // The blend.

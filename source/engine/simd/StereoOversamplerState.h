@@ -54,9 +54,9 @@ struct OversamplerEdges
 // The memoryless curve between the way up and the way down, each followed by the scaling below.
 enum class OversampledCurve
 {
-    tanh,              // shapeTanh
-    abs,               // shapeAbs
-    approxTanhThenClip // shapeApproxTanh, then hardClip
+    tanh,              // the C library's tanhf, to the bit (fdlibm's algorithm)
+    abs,               // |x| with the sign bit cleared
+    approxTanhThenClip // the [7/6] Padé approximant of tanh, then a clip to [-1, 1]
 };
 
 // Every oversampled value the curve gives is scaled by this before the way down.

@@ -1,6 +1,5 @@
 #include "ReferenceDriveStage.h"
 
-#include "engine/blocks/VectorTanh.h"
 
 #include <cmath>
 
@@ -57,7 +56,7 @@ void ReferenceOversampledCurve::process (int index, const juce::dsp::AudioBlock<
         }
     }
 
-    up.multiplyBy (ShaperSlots::outputScale);
+    up.multiplyBy (curveOutputScale);
     auto output = block;
     oversampler.processSamplesDown (output);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Waveshapers.h"
+#include "ReferenceCurves.h"
 
 #include <juce_dsp/juce_dsp.h>
 

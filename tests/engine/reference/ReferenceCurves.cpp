@@ -1,6 +1,6 @@
-#include "engine/Waveshapers.h"
+#include "ReferenceCurves.h"
 
-#include <juce_core/juce_core.h>
+#include "engine/simd/InstructionSets.h"
 
 #include <cmath>
 
@@ -33,13 +33,15 @@ float hardClip (float x) noexcept
     return x;
 }
 
-ShaperSlots::ShaperSlots (float (*curve) (float)) noexcept
-    : stageCurve (curve == shapeAbs ? OversampledCurve::abs : OversampledCurve::tanh)
+void vectorTanh (float* samples, size_t numSamples) noexcept
 {
-    jassert (curve == shapeTanh || curve == shapeAbs);
+    simdLoops().tanhBlock (samples, numSamples);
 }
 
-OversampledCurve ShaperSlots::curveFor (int shaperIndex) const noexcept
+OversampledCurve oversampledCurveFor (float (*stageCurve) (float), int shaperChoice) noexcept
 {
-    return shaperIndex == 1 ? OversampledCurve::approxTanhThenClip : stageCurve;
+    if (shaperChoice == 1)
+        return OversampledCurve::approxTanhThenClip;
+
+    return stageCurve == shapeAbs ? OversampledCurve::abs : OversampledCurve::tanh;
 }
