@@ -1,7 +1,7 @@
 #include "BenchCounters.h"
 
 #include "engine/BiteStage.h"
-#include "engine/DistortionChain.h"
+#include "engine/DistortionStage.h"
 #include "engine/StereoWidener.h"
 #include "engine/VrakEngine.h"
 #include "engine/WeightStage.h"
@@ -85,7 +85,7 @@ namespace
     // Up-sampling, curve and 0.7 scaling, down-sampling; argument: oversampling choice.
     void distortionCurve (benchmark::State& state)
     {
-        DistortionChain chain;
+        DistortionStage chain;
         chain.setOversampling ((int) state.range (0));
         chain.prepare (spec);
         chain.reset();
@@ -127,7 +127,7 @@ namespace
     // The whole high-band chain with default settings, for comparison with the parts.
     void wholeChain (benchmark::State& state)
     {
-        DistortionChain chain;
+        DistortionStage chain;
         chain.setOversampling (1);
         chain.getWeightStage().setOversampling (1);
         chain.prepare (spec);

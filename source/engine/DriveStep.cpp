@@ -1,16 +1,37 @@
 #include "engine/DriveStep.h"
 
+#include "engine/blocks/CutoffLimit.h"
+
 void DriveStep::prepare (const juce::dsp::ProcessSpec& spec)
 {
+    sampleRate = spec.sampleRate;
     inputGain.prepare (spec.sampleRate, spec.maximumBlockSize);
-    filters.prepare (spec);
+    preHighpass.prepare (spec);
+    postLowpass.prepare (spec);
     oversamplers.reset();
+
+    // The requested cut-offs may lie at or above half of a new, lower rate.
+    setPostLowpassCutoff (requestedLowpassHz);
+    setPreHighpassCutoff (requestedHighpassHz);
 }
 
 void DriveStep::reset()
 {
     inputGain.reset();
-    filters.reset();
+    preHighpass.reset();
+    postLowpass.reset();
+}
+
+void DriveStep::setPostLowpassCutoff (float hz)
+{
+    requestedLowpassHz = hz;
+    postLowpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
+}
+
+void DriveStep::setPreHighpassCutoff (float hz)
+{
+    requestedHighpassHz = hz;
+    preHighpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
 }
 
 void DriveStep::setOversampling (int index) noexcept
@@ -32,11 +53,25 @@ void DriveStep::process (const juce::dsp::AudioBlock<float>& block, RampedGain* 
     const auto numSamples = block.getNumSamples();
     OversamplerEdges edges;
     edges.inputGains = inputGain.next (numSamples);
+    edges.outputGains = outputGain != nullptr ? outputGain->next (numSamples) : nullptr;
 
-    if (outputGain != nullptr)
-        edges.outputGains = outputGain->next (numSamples);
+    // A high-pass at 0 Hz at rest passes its input unchanged and is left out, as in its process.
+    const bool withPreHighpass = ! preHighpass.leavesInputUnchanged();
 
-    filters.addToEdges (edges);
+    if (withPreHighpass)
+    {
+        edges.preHighpassG = preHighpass.getCoefficient();
+        edges.preHighpassStates = preHighpass.getStates();
+    }
+
+    edges.postLowpassG = postLowpass.getCoefficient();
+    edges.postLowpassStates = postLowpass.getStates();
+
     oversamplers.processCurve (oversamplerIndex, block, curve(), edges);
-    filters.finishEdges();
+
+    // The filters' snap to zero after the block, as their own process does.
+    if (withPreHighpass)
+        preHighpass.snapStatesToZero();
+
+    postLowpass.snapStatesToZero();
 }

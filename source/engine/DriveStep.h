@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/DriveFilterPair.h"
 #include "engine/OversamplerBank.h"
 #include "engine/blocks/RampedGain.h"
+#include "engine/blocks/StereoFirstOrderFilter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -26,9 +26,11 @@ public:
     // Up-sampling, the curve and down-sampling alone (the benchmarks measure it by itself).
     void processCurve (const juce::dsp::AudioBlock<float>& block) noexcept;
 
-    // Settings, written between blocks. Cut-offs in Hz are kept below half the sample rate.
-    void setPostLowpassCutoff (float hz) { filters.setPostLowpassCutoff (hz); }
-    void setPreHighpassCutoff (float hz) { filters.setPreHighpassCutoff (hz); }
+    // Settings, written between blocks. The cut-offs asked for are remembered, and each filter
+    // runs at the asked cut-off pulled below half of the current sample rate, so a later
+    // preparation at a lower rate keeps both filters stable.
+    void setPostLowpassCutoff (float hz);
+    void setPreHighpassCutoff (float hz);
     void setInputGain (float linearGain) { inputGain.setTarget (linearGain); }
 
     // An oversampling configuration other than the current one starts from rest; all of them are
@@ -38,24 +40,30 @@ public:
     int getOversampling() const noexcept { return oversamplerIndex; }
     int getShaper() const noexcept { return shaperIndex; }
 
-    bool isAtRest() const noexcept { return oversamplers.isAtRest (oversamplerIndex) && filters.isAtRest(); }
+    bool isAtRest() const noexcept { return oversamplers.isAtRest (oversamplerIndex) && preHighpass.isAtRest() && postLowpass.isAtRest(); }
     bool isInputGainMoving() const noexcept { return inputGain.isMoving(); }
 
-    float getPostLowpassCutoff() const noexcept { return filters.getPostLowpassCutoff(); }
-    float getPreHighpassCutoff() const noexcept { return filters.getPreHighpassCutoff(); }
+    float getPostLowpassCutoff() const noexcept { return postLowpass.getCutoffFrequency(); }
+    float getPreHighpassCutoff() const noexcept { return preHighpass.getCutoffFrequency(); }
     float getInputGain() const noexcept { return inputGain.getTarget(); }
     float getLatencyInSamples() const noexcept { return oversamplers.getLatencyInSamples (oversamplerIndex); }
     const OversamplerBank& getOversamplers() const noexcept { return oversamplers; }
 
 private:
-    int oversamplerIndex = 0;
-    int shaperIndex = 0;
+    OversampledCurve curve() const noexcept { return shaperIndex == 1 ? OversampledCurve::approxTanhThenClip : ownCurve; }
+
+    // In signal order.
     RampedGain inputGain;
-    DriveFilterPair filters;
+    StereoFirstOrderFilter preHighpass { StereoFirstOrderFilter::Type::highpass };
     OversamplerBank oversamplers;
     OversampledCurve ownCurve;
+    int oversamplerIndex = 0;
+    int shaperIndex = 0;
+    StereoFirstOrderFilter postLowpass { StereoFirstOrderFilter::Type::lowpass };
 
-    OversampledCurve curve() const noexcept { return shaperIndex == 1 ? OversampledCurve::approxTanhThenClip : ownCurve; }
+    double sampleRate = 44100.0;
+    float requestedLowpassHz = postLowpass.getCutoffFrequency();
+    float requestedHighpassHz = preHighpass.getCutoffFrequency();
 
     JUCE_DECLARE_NON_COPYABLE (DriveStep)
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DistortionChain.h"
+#include "engine/DistortionStage.h"
 #include "engine/EngineSettings.h"
 #include "engine/blocks/StereoLinkwitzRileyFilter.h"
 #include "engine/SubCleanFrequencies.h"
@@ -8,7 +8,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 // The audio path: a Linkwitz-Riley split keeps the sub band clean while the high band runs
-// through the distortion chain; the two are summed back into the host's buffer.
+// through the distortion stage; the two are summed back into the host's buffer.
 class VrakEngine
 {
 public:
@@ -54,11 +54,11 @@ public:
     float getCrossoverFrequency() const noexcept { return crossoverLowpass.getCutoffFrequency(); }
 
     // The band split: the low band keeps the low-pass's output, the high band runs through the
-    // distortion chain and then the high-pass, which also removes the distortion's low products.
+    // distortion stage and then the high-pass, which also removes the distortion's low products.
     StereoLinkwitzRileyFilter crossoverLowpass { juce::dsp::LinkwitzRileyFilterType::lowpass };
     StereoLinkwitzRileyFilter crossoverHighpass { juce::dsp::LinkwitzRileyFilterType::highpass };
     juce::AudioBuffer<float> bandScratch;
-    DistortionChain chain;
+    DistortionStage chain;
 
 private:
     void processSlice (juce::dsp::AudioBlock<float> block);

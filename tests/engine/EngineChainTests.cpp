@@ -1,4 +1,4 @@
-#include "engine/DistortionChain.h"
+#include "engine/DistortionStage.h"
 #include "engine/blocks/StereoFirstOrderFilter.h"
 #include "engine/VrakEngine.h"
 #include "support/ProcessorFixture.h"
@@ -67,7 +67,7 @@ TEST (EngineChain, MixZeroGivesTheInputDelayedByTheOversamplerLatency)
     for (int index = 0; index < 6; ++index)
     {
         SCOPED_TRACE ("oversampler " + juce::String (index));
-        DistortionChain chain;
+        DistortionStage chain;
         chain.setOversampling (index);
         chain.prepare ({ rate, blockSize, 2 });
         chain.setInputGain (10.0f);

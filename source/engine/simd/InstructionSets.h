@@ -9,7 +9,7 @@
 // them. Each set's file (LoopsPortable.cpp, LoopsSse2.cpp, LoopsAvx2.cpp, LoopsAvx512.cpp) holds
 // every loop built for it and its row of the table. The loops are written once, over lane types
 // with arithmetic operators (LanesPortable.h, LanesSse2.h, LanesAvx2.h, LanesAvx512.h), in the
-// kernels (TanhKernel.h, OversamplerKernel.h, JitteredReadKernel.h, BandSplitKernel.h,
+// kernels (TanhKernel.h, OversampledCurveKernel.h, JitteredReadKernel.h, BandSplitKernel.h,
 // SilenceScanKernel.h). Every set gives the same bits. Nothing here includes anything from the
 // engine above it.
 

@@ -2,10 +2,11 @@
 
 #include <emmintrin.h>
 
-// Four-lane SSE2 operations for the kernels (TanhKernel, JitteredReadKernel, and as QuadLanes
-// OversamplerKernel). Masks are all ones or all zeros per lane. The float type has the arithmetic
-// operators (+ - * / lane by lane: the compilers' vector extensions, which the intrinsics
-// themselves are written with); the integer type has none that work on 32-bit lanes.
+// Four-lane SSE2 operations for the kernels (TanhKernel, JitteredReadKernel, BandSplitKernel,
+// SilenceScanKernel, and as QuadLanes OversampledCurveKernel). Masks are all ones or all zeros per
+// lane. The float type has the arithmetic operators (+ - * / lane by lane: the compilers' vector
+// extensions, which the intrinsics themselves are written with); the integer type has none that
+// work on 32-bit lanes.
 namespace
 {
     struct Sse2Lanes

@@ -16,7 +16,7 @@ namespace
 
 #include "engine/simd/BandSplitKernel.h"
 #include "engine/simd/JitteredReadKernel.h"
-#include "engine/simd/OversamplerKernel.h"
+#include "engine/simd/OversampledCurveKernel.h"
 #include "engine/simd/SilenceScanKernel.h"
 #include "engine/simd/TanhKernel.h"
 

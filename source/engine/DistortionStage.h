@@ -15,10 +15,10 @@
 //
 // Paths that would be multiplied by exactly 0 are left out: the whole wet path while the wet
 // share is 0 and not moving (it comes back from rest), and the dry path while the share is 1.
-class DistortionChain
+class DistortionStage
 {
 public:
-    DistortionChain() = default;
+    DistortionStage() = default;
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
@@ -84,5 +84,5 @@ private:
     bool wetPathSkipped = false;
     void restartWetPath();
 
-    JUCE_DECLARE_NON_COPYABLE (DistortionChain)
+    JUCE_DECLARE_NON_COPYABLE (DistortionStage)
 };

@@ -1,6 +1,6 @@
-#include "engine/DistortionChain.h"
+#include "engine/DistortionStage.h"
 
-void DistortionChain::prepare (const juce::dsp::ProcessSpec& spec)
+void DistortionStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
     mix.prepare (spec);
     drive.prepare (spec);
@@ -10,13 +10,13 @@ void DistortionChain::prepare (const juce::dsp::ProcessSpec& spec)
     widener.prepare (spec);
 }
 
-void DistortionChain::reset()
+void DistortionStage::reset()
 {
     mix.reset();
     restartWetPath();
 }
 
-void DistortionChain::restartWetPath()
+void DistortionStage::restartWetPath()
 {
     drive.resetOversamplers();
     drive.reset();
@@ -27,7 +27,7 @@ void DistortionChain::restartWetPath()
     widener.reinitialise();
 }
 
-bool DistortionChain::hasSteadySettings() const noexcept
+bool DistortionStage::hasSteadySettings() const noexcept
 {
     // A wet path that is left out starts from rest when it comes back.
     return mix.hasSteadySettings()
@@ -36,14 +36,14 @@ bool DistortionChain::hasSteadySettings() const noexcept
                    && bite.hasSteadySettings() && widener.hasSteadySettings()));
 }
 
-bool DistortionChain::isAtRest() const noexcept
+bool DistortionStage::isAtRest() const noexcept
 {
     // A wet path that is left out starts from rest when it comes back.
     return hasSteadySettings() && mix.isAtRest()
            && (wetPathSkipped || (drive.isAtRest() && weight.isAtRest() && bite.isAtRest() && widener.isAtRest()));
 }
 
-void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& context)
+void DistortionStage::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto block = context.getOutputBlock();
     const auto latency = getLatencyInSamples();
@@ -80,7 +80,7 @@ void DistortionChain::process (const juce::dsp::ProcessContextReplacing<float>& 
     mix.mixWetSamples (block);
 }
 
-void DistortionChain::applySettings (const EngineSettings::DriveStage& s) noexcept
+void DistortionStage::applySettings (const EngineSettings::DriveStage& s) noexcept
 {
     setOversampling (s.oversampling);
     setShaper (s.shaper);
