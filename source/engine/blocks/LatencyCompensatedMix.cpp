@@ -49,24 +49,60 @@ void LatencyCompensatedMix::delay (const juce::dsp::AudioBlock<const float>& blo
     const float* channels[] { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
     silentRun = silentRunAfter (silentRun, channels, numChannels, numSamples);
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    // Both channels in one loop, so that their two recursions overlap. A block of one channel runs
+    // the second on the first one's samples and then puts its ring back as it was.
+    float keptRight[ringSize];
+
+    if (numChannels < 2)
+        std::copy_n (ring[1], ringSize, keptRight);
+
+    const auto* xLeft = block.getChannelPointer (0);
+    const auto* xRight = numChannels > 1 ? block.getChannelPointer (1) : xLeft;
+    auto* yLeft = out[0];
+    auto* yRight = numChannels > 1 ? out[1] : nullptr;
+    auto* rLeft = ring[0];
+    auto* rRight = ring[1];
+    auto vLeft = allpass[0], vRight = allpass[1];
+    const auto lag = (unsigned) d.delayInt;
+    auto position = writePosition;
+
+    if (d.delayFrac == 0)
     {
-        const auto* x = block.getChannelPointer (ch);
-        auto* r = ring[ch];
-        auto* y = out[ch];
-        auto v = allpass[ch];
-        auto position = writePosition;
+        for (size_t i = 0; i < numSamples; ++i, ++position)
+        {
+            rLeft[position & mask] = xLeft[i];
+            rRight[position & mask] = xRight[i];
+            vLeft = rLeft[(position - lag) & mask];
+            vRight = rRight[(position - lag) & mask];
+            yLeft[i] = vLeft;
+
+            if (yRight != nullptr)
+                yRight[i] = vRight;
+        }
+    }
+    else
+    {
+        const auto alpha = d.alpha;
 
         for (size_t i = 0; i < numSamples; ++i, ++position)
         {
-            r[position & mask] = x[i];
-            const auto newer = r[(position - (unsigned) d.delayInt) & mask];
-            v = d.delayFrac == 0 ? newer : r[(position - (unsigned) d.delayInt - 1) & mask] + d.alpha * (newer - v);
-            y[i] = v;
-        }
+            rLeft[position & mask] = xLeft[i];
+            rRight[position & mask] = xRight[i];
+            vLeft = rLeft[(position - lag - 1) & mask] + alpha * (rLeft[(position - lag) & mask] - vLeft);
+            vRight = rRight[(position - lag - 1) & mask] + alpha * (rRight[(position - lag) & mask] - vRight);
+            yLeft[i] = vLeft;
 
-        allpass[ch] = v;
+            if (yRight != nullptr)
+                yRight[i] = vRight;
+        }
     }
+
+    allpass[0] = vLeft;
+
+    if (numChannels > 1)
+        allpass[1] = vRight;
+    else
+        std::copy_n (keptRight, ringSize, ring[1]);
 
     writePosition += (unsigned) numSamples;
 }
