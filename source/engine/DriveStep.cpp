@@ -52,8 +52,9 @@ void DriveStep::process (const juce::dsp::AudioBlock<float>& block, RampedGain* 
 {
     const auto numSamples = block.getNumSamples();
     OversamplerEdges edges;
-    edges.inputGains = inputGain.next (numSamples);
-    edges.outputGains = outputGain != nullptr ? outputGain->next (numSamples) : nullptr;
+    // A gain at unity is left out of the loop.
+    edges.inputGains = inputGain.isUnity() ? nullptr : inputGain.next (numSamples);
+    edges.outputGains = outputGain == nullptr || outputGain->isUnity() ? nullptr : outputGain->next (numSamples);
 
     // A high-pass at 0 Hz at rest passes its input unchanged and is left out, as in its process.
     const bool withPreHighpass = ! preHighpass.leavesInputUnchanged();

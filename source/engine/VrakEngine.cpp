@@ -62,14 +62,14 @@ void VrakEngine::resetEngine()
     clearSignalState();
 }
 
-size_t VrakEngine::leadingSilence (const juce::dsp::AudioBlock<float>& block) noexcept
+size_t VrakEngine::leadingSilence (const juce::dsp::AudioBlock<float>& block) const noexcept
 {
     // The engine processes (and writes) the first two channels only.
     const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
     auto silent = numChannels > 0 ? block.getNumSamples() : 0;
 
     for (size_t ch = 0; ch < numChannels && silent > 0; ++ch)
-        silent = simdLoops().leadingZeros (block.getChannelPointer (ch), silent);
+        silent = loops.leadingZeros (block.getChannelPointer (ch), silent);
 
     return silent;
 }

@@ -3,6 +3,7 @@
 #include "engine/DistortionStage.h"
 #include "engine/EngineSettings.h"
 #include "engine/blocks/StereoLinkwitzRileyFilter.h"
+#include "engine/simd/InstructionSets.h"
 #include "engine/SubCleanFrequencies.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -65,13 +66,14 @@ private:
     void clearSignalState() noexcept;
 
     // How many samples at the start of the block are zero on both channels the engine processes.
-    static size_t leadingSilence (const juce::dsp::AudioBlock<float>& block) noexcept;
+    size_t leadingSilence (const juce::dsp::AudioBlock<float>& block) const noexcept;
     bool canSleep() const noexcept;
     void wake() noexcept;
     // Writes low + high into the output; false when a sum is not finite.
     static bool sumBands (juce::dsp::AudioBlock<float>& output, const juce::dsp::AudioBlock<float>& low,
                           const juce::dsp::AudioBlock<float>& high) noexcept;
 
+    const SimdLoops& loops = simdLoops(); // the processor's widest, chosen when the library loaded
     int subCleanStep = SubClean::defaultStep;
     int maximumBlockSize = 0;
     double sampleRate = 0.0;

@@ -35,6 +35,9 @@ public:
     float getTarget() const noexcept { return gain.getTargetValue(); }
     bool isMoving() const noexcept { return gain.isSmoothing(); }
 
+    // True while the gain stands still at exactly 1, which leaves every float as it is.
+    bool isUnity() const noexcept { return ! isMoving() && getTarget() == 1.0f; }
+
     // The gains of the next numSamples samples (at most the prepared block size).
     const float* next (size_t numSamples) noexcept
     {
@@ -46,11 +49,10 @@ public:
         return gains.data();
     }
 
-    // Multiplies the block by the next gains; a gain standing still at exactly 1 leaves every
-    // float as it is, so the block is then left alone.
+    // Multiplies the block by the next gains (left alone at unity).
     void process (const juce::dsp::AudioBlock<float>& block) noexcept
     {
-        if (! isMoving() && getTarget() == 1.0f)
+        if (isUnity())
             return;
 
         const auto* g = next (block.getNumSamples());
