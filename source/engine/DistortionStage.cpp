@@ -82,11 +82,7 @@ void DistortionStage::process (const juce::dsp::ProcessContextReplacing<float>& 
 
 void DistortionStage::applySettings (const EngineSettings::DriveStage& s) noexcept
 {
-    setOversampling (s.oversampling);
-    setShaper (s.shaper);
-    setPostLowpassCutoff (s.postLowpassHz);
-    setPreHighpassCutoff (s.preHighpassHz);
-    setInputGain (s.inputGain);
-    setCompensationGain (s.compensationGain);
-    setWetMixProportion (s.wetShare);
+    drive.applySettings (s);
+    compensationGain.setTarget (s.compensationGain);
+    mix.setWetMixProportion (s.wetShare);
 }

@@ -34,6 +34,15 @@ void DriveStep::setPreHighpassCutoff (float hz)
     preHighpass.setCutoffFrequency (limitCutoffBelowNyquist (hz, sampleRate));
 }
 
+void DriveStep::applySettings (const EngineSettings::DriveStage& s) noexcept
+{
+    setOversampling (s.oversampling);
+    setShaper (s.shaper);
+    setPostLowpassCutoff (s.postLowpassHz);
+    setPreHighpassCutoff (s.preHighpassHz);
+    setInputGain (s.inputGain);
+}
+
 void DriveStep::setOversampling (int index) noexcept
 {
     if (index == oversamplerIndex)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineSettings.h"
 #include "engine/OversamplerBank.h"
 #include "engine/blocks/RampedGain.h"
 #include "engine/blocks/StereoFirstOrderFilter.h"
@@ -39,6 +40,9 @@ public:
     void setShaper (int index) noexcept { shaperIndex = index; }
     int getOversampling() const noexcept { return oversamplerIndex; }
     int getShaper() const noexcept { return shaperIndex; }
+
+    // The drive's part of a stage's settings: choices, cut-offs and input gain.
+    void applySettings (const EngineSettings::DriveStage& settings) noexcept;
 
     bool isAtRest() const noexcept { return oversamplers.isAtRest (oversamplerIndex) && preHighpass.isAtRest() && postLowpass.isAtRest(); }
     bool isInputGainMoving() const noexcept { return inputGain.isMoving(); }

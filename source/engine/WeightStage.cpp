@@ -58,11 +58,7 @@ void WeightStage::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
 void WeightStage::applySettings (const EngineSettings::DriveStage& s) noexcept
 {
-    setOversampling (s.oversampling);
-    setShaper (s.shaper);
-    setPostLowpassCutoff (s.postLowpassHz);
-    setPreHighpassCutoff (s.preHighpassHz);
-    setInputGain (s.inputGain);
-    setCompensationGain (s.compensationGain);
-    setWetMixProportion (s.wetShare);
+    drive.applySettings (s);
+    compensationGain.setTarget (s.compensationGain);
+    mix.setWetMixProportion (s.wetShare);
 }

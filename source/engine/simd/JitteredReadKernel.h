@@ -103,4 +103,12 @@ namespace
                 out[i] = jitteredRead (source, source.time + (std::uint32_t) i, delays[i]);
         }
     };
+
+    // The reads as the loops table calls them.
+    template <typename V>
+    void jitteredReadsBlock (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out,
+                             size_t numSamples) noexcept
+    {
+        JitteredReadKernel<V>::block ({ ring, mask, time }, delays, out, numSamples);
+    }
 }

@@ -85,25 +85,12 @@ namespace
             });
         }
     };
-
-    void oversampledCurve (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                           OversampledCurve curve, const OversamplerEdges& edges) noexcept
-    {
-        switch (curve)
-        {
-            case OversampledCurve::tanh: return runOversampledCurve<TanhCurveAvx512> (state, left, right, numSamples, edges);
-            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
-            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
-        }
-    }
 }
 
 const SimdLoops avx512Loops {
     TanhKernel<Avx2Lanes>::block,
-    oversampledCurve,
-    [] (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out, size_t numSamples) noexcept {
-        JitteredReadKernel<Avx2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
-    },
+    oversampledCurveBlock<TanhCurveAvx512>,
+    jitteredReadsBlock<Avx2Lanes>,
     bandSplitBlock<Sse2Lanes>,
     leadingZerosBlock<Sse2Lanes>,
 };

@@ -29,16 +29,6 @@ namespace
         }
     };
 
-    void oversampledCurve (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                           OversampledCurve curve, const OversamplerEdges& edges) noexcept
-    {
-        switch (curve)
-        {
-            case OversampledCurve::tanh: return runOversampledCurve<TanhCurvePortable> (state, left, right, numSamples, edges);
-            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
-            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
-        }
-    }
 }
 
 bool oversamplingLoopsFit (const StereoOversamplerState& state) noexcept
@@ -48,10 +38,8 @@ bool oversamplingLoopsFit (const StereoOversamplerState& state) noexcept
 
 const SimdLoops portableLoops {
     TanhKernel<PortableLanes>::block,
-    oversampledCurve,
-    [] (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out, size_t numSamples) noexcept {
-        JitteredReadKernel<PortableLanes>::block ({ ring, mask, time }, delays, out, numSamples);
-    },
+    oversampledCurveBlock<TanhCurvePortable>,
+    jitteredReadsBlock<PortableLanes>,
     bandSplitBlock<PortableLanes>,
     leadingZerosBlock<PortableLanes>,
 };

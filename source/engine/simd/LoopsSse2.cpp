@@ -30,25 +30,12 @@ namespace
                 v[k] = Curves4::scale (TanhKernel<Sse2Lanes>::tanh (v[k]));
         }
     };
-
-    void oversampledCurve (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
-                           OversampledCurve curve, const OversamplerEdges& edges) noexcept
-    {
-        switch (curve)
-        {
-            case OversampledCurve::tanh: return runOversampledCurve<TanhCurveSse2> (state, left, right, numSamples, edges);
-            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
-            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
-        }
-    }
 }
 
 const SimdLoops sse2Loops {
     TanhKernel<Sse2Lanes>::block,
-    oversampledCurve,
-    [] (const float* ring, std::uint32_t mask, std::uint32_t time, const float* delays, float* out, size_t numSamples) noexcept {
-        JitteredReadKernel<Sse2Lanes>::block ({ ring, mask, time }, delays, out, numSamples);
-    },
+    oversampledCurveBlock<TanhCurveSse2>,
+    jitteredReadsBlock<Sse2Lanes>,
     bandSplitBlock<Sse2Lanes>,
     leadingZerosBlock<Sse2Lanes>,
 };

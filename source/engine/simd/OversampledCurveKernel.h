@@ -536,4 +536,17 @@ namespace
                 v[k] = Curves4::scale (Curves4::hardClip (Curves4::approxTanh (v[k])));
         }
     };
+
+    // The loop for each curve as the loops table calls it, with the set's own tanh curve policy.
+    template <typename TanhCurve>
+    void oversampledCurveBlock (StereoOversamplerState& state, float* left, float* right, size_t numSamples,
+                                OversampledCurve curve, const OversamplerEdges& edges) noexcept
+    {
+        switch (curve)
+        {
+            case OversampledCurve::tanh: return runOversampledCurve<TanhCurve> (state, left, right, numSamples, edges);
+            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
+            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+        }
+    }
 }
