@@ -2,6 +2,7 @@
 
 #include "engine/blocks/SnapToZero.h"
 #include "engine/blocks/StereoLoop.h"
+#include "engine/simd/FirstOrderStep.h"
 
 StereoFirstOrderFilter::StereoFirstOrderFilter (Type filterType) : type (filterType)
 {
@@ -63,10 +64,6 @@ template <bool isLowpass>
 void StereoFirstOrderFilter::processChannels (float* left, float* right, size_t numSamples) noexcept
 {
     const auto gain = G;
-    runOneOrTwoChannels (left, right, numSamples, states[0], states[1], [gain] (float& s, float x) noexcept {
-        const auto v = gain * (x - s);
-        const auto y = v + s;
-        s = y + v;
-        return isLowpass ? y : x - y;
-    });
+    runOneOrTwoChannels (left, right, numSamples, states[0], states[1],
+                         [gain] (float& s, float x) noexcept { return firstOrderStep<isLowpass> (x, s, gain); });
 }

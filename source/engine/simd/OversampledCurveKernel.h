@@ -13,6 +13,7 @@
 // (the engine is built without contraction), as in the framework.
 
 #include "engine/simd/StereoOversamplerState.h"
+#include "engine/simd/FirstOrderStep.h"
 #include "engine/simd/InstructionSets.h"
 
 #include <algorithm>
@@ -214,8 +215,7 @@ namespace
     template <bool present, typename T>
     using Optional = std::conditional_t<present, T, Absent>;
 
-    // A first-order filter step in four lanes, as StereoFirstOrderFilter takes it per channel:
-    //     v = G (x - s);  y = v + s;  s = y + v;  output y (low-pass) or x - y (high-pass).
+    // A first-order filter's step in four lanes, as StereoFirstOrderFilter takes it per channel.
     struct FirstOrderEdge
     {
         explicit FirstOrderEdge (float coefficient, float* statesToUse) noexcept
@@ -240,10 +240,7 @@ namespace
         template <bool isLowpass>
         VRAK_ALWAYS_INLINE Quad step (Quad x) noexcept
         {
-            const auto v = g * (x - state);
-            const auto y = v + state;
-            state = y + v;
-            return isLowpass ? y : x - y;
+            return firstOrderStep<isLowpass> (x, state, g);
         }
 
         float* stored;
