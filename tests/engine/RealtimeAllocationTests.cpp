@@ -75,6 +75,37 @@ TEST (RealtimeAllocation, ProcessBlockAllocatesNothingWhileParametersMove)
     }
 }
 
+// The internal oversampling choices switching on the audio thread, block after block, with a
+// published parameter moving so that each block applies the settings: the engine switches to
+// configurations prepared up front and neither allocates nor prepares.
+TEST (RealtimeAllocation, OversamplingChangesOnTheAudioThreadAllocateNothing)
+{
+    PreparedProcessor fixture (48000.0, 128);
+    auto& p = *fixture.processor;
+    const auto prepares = p.engine.getPrepareCount();
+
+    juce::Random random (23);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    long allocations = 0;
+
+    for (int block = 0; block < 200; ++block)
+    {
+        PreparedProcessor::set (*p.multiBandParameters.distortionOversampler, (float) random.nextInt (6));
+        PreparedProcessor::set (*p.weightParameters.weightOversampler, (float) random.nextInt (6));
+        PreparedProcessor::set (*p.weightParameters.weightInGain, random.nextFloat() * 20.0f);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 128; ++i)
+                buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+        allocations += countAllocations ([&] { p.processBlock (buffer, midi); });
+    }
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (p.engine.getPrepareCount(), prepares);
+}
+
 // The counter sees allocations made through both routes: JUCE's buffers (malloc) and the
 // standard library (operator new), here by preparing the engine for a larger block size.
 TEST (RealtimeAllocation, CounterSeesPreparationAllocations)
