@@ -20,8 +20,9 @@
 #define VRAK_HAS_SSE2 0
 #endif
 
-// The wider sets are compiled, file by file, with the compiler's target options (GCC and Clang).
-#if VRAK_HAS_SSE2 && defined(__x86_64__)
+// The wider sets are compiled, file by file, with the compiler's target options, where the build
+// says so (source/CMakeLists.txt); only the engine's own files need to know.
+#if VRAK_HAS_SSE2 && defined(VRAK_BUILD_WIDE_SETS)
 #define VRAK_HAS_AVX2 1
 #define VRAK_HAS_AVX512 1
 #else
