@@ -59,8 +59,10 @@ private:
     std::array<std::array<float, 2>, 4> highpassStates {};
     void writeHistory (const float* left, const float* right, size_t numSamples) noexcept;
     int silentRun = 0; // mono sums in a row, up to the newest, that were zero (at most the ring's size)
-    LatencyCompensatedMix mix;              // no latency to compensate
-    juce::AudioBuffer<float> silentScratch; // the filtered signal while the output is left out
+    // The blend with the stage's input (no latency to compensate), and the filtered signal while
+    // the output is left out.
+    LatencyCompensatedMix mix;
+    juce::AudioBuffer<float> silentScratch;
 
     JUCE_DECLARE_NON_COPYABLE (StereoWidener)
 };

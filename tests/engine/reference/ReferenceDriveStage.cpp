@@ -1,6 +1,5 @@
 #include "ReferenceDriveStage.h"
 
-
 #include <cmath>
 
 ReferenceOversampledCurve::ReferenceOversampledCurve (float (*stageCurve) (float))
