@@ -3,7 +3,8 @@
 # presets for the current user, and renders a short demo so you can hear what it does.
 source "$(dirname "$0")/common.sh"
 configure_release_build
-cmake --build "$build_dir"
+# Only what is installed and run below; scripts/test.sh builds the tests and benchmarks.
+cmake --build "$build_dir" --target vrak_install_set
 
 artefacts="$build_dir/VRAK_artefacts/Release"
 vst3_dir="$HOME/.vst3"

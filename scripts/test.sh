@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite (unit, host and tool tests) except the soaks.
+# Builds everything (after scripts/install.sh: the rest, the tests and benchmarks) and runs the whole
+# test suite (unit, host and tool tests) except the soaks.
 source "$(dirname "$0")/common.sh"
 configure_release_build
 cmake --build "$build_dir"
