@@ -2,15 +2,15 @@
 # translation unit of ours (tens of thousands of lines before a line of our code); compiled once
 # per target, or once for several targets, they are read as a ready parse instead.
 #
-#   vrak_precompile_framework_headers(<target>)
+#   vrak_precompile_framework_headers(<target> <group>)
 #
-# A precompiled header serves only code compiled with the same code model, so static libraries
-# (-fPIC) share the shared-code library's and programs (-fPIE) share the first program's. The
-# targets that share one all see the shared code's definitions (vrak::shared) and add at most
-# definitions of their own, which the framework headers do not read: GCC and clang both take the
-# header then (clang refuses one made with a definition the user lacks or defines otherwise).
-# Sources that the framework compiles itself, and those with instruction-set flags of their own,
-# are left out (see below).
+# A precompiled header serves only code compiled with the same options: the same code model
+# (static libraries -fPIC, programs -fPIE), visibility and definitions (clang refuses one made
+# with a definition that the user lacks or defines otherwise; definitions added by the user are
+# fine, the framework headers do not read them). So targets name a group of targets compiled
+# alike: the first library and the first program of each group make a header, the others of the
+# group reuse it. Sources that the framework compiles itself, and those with instruction-set
+# flags of their own, are left out (see below).
 option(VRAK_PRECOMPILE_HEADERS "Precompile the framework's module headers for our own sources" ON)
 
 set(VRAK_FRAMEWORK_HEADERS
@@ -18,16 +18,12 @@ set(VRAK_FRAMEWORK_HEADERS
     <juce_audio_formats/juce_audio_formats.h>
     <juce_dsp/juce_dsp.h>)
 
-function(vrak_precompile_framework_headers target)
+function(vrak_precompile_framework_headers target group)
     if(NOT VRAK_PRECOMPILE_HEADERS)
         return()
     endif()
     get_target_property(_type ${target} TYPE)
-    if(_type STREQUAL "EXECUTABLE")
-        set(_owner_property VRAK_PCH_PROGRAM_OWNER)
-    else()
-        set(_owner_property VRAK_PCH_LIBRARY_OWNER)
-    endif()
+    set(_owner_property "VRAK_PCH_OWNER_${group}_${_type}")
     get_property(_owner GLOBAL PROPERTY ${_owner_property})
     if(_owner)
         target_precompile_headers(${target} REUSE_FROM ${_owner})

@@ -33,6 +33,13 @@ juce_add_plugin(VRAK
 
 add_subdirectory(source)
 
+include(${CMAKE_CURRENT_LIST_DIR}/FrameworkHeaders.cmake)
+vrak_precompile_framework_headers(VRAK shared-code)
+vrak_skip_framework_sources(VRAK
+    juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
+    juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_processors
+    juce_audio_utils juce_dsp juce_audio_plugin_client_utils)
+
 target_compile_definitions(VRAK
     PUBLIC
         JUCE_WEB_BROWSER=0
