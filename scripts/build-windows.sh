@@ -159,7 +159,9 @@ step configure cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVRAK_JUCE_SOURCE_DIR="$juce_dir" -DVRAK_BUILD_BENCH=OFF \
     -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" \
     -DEXPAT_INCLUDE_DIR="$expat_prefix/include" -DEXPAT_LIBRARY="$expat_prefix/lib/libexpat.a"
-step build cmake --build "$build_dir"
+# What is checked below and packaged: the test programs with what they load, the plug-ins, the
+# standalone program and the renderer (not the artwork and snapshot tools).
+step build cmake --build "$build_dir" --target vrak_tests vrak_install_set
 
 artefacts="$build_dir/VRAK_artefacts/Release"
 vst3="$artefacts/VST3/VRAK.vst3"
