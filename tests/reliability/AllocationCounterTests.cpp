@@ -23,6 +23,10 @@ TEST (AllocationCounter, HeapInUseFollowsAHeldBlock)
     const auto before = AllocationCounter::heapBytesInUse();
     auto held = std::make_unique<char[]> ((size_t) size);
     held[0] = 1;
+    // A block whose address goes nowhere may be left out by the optimiser, allocation and all
+    // (clang does): its address is published.
+    [[maybe_unused]] static char* volatile published = nullptr;
+    published = held.get();
     const auto during = AllocationCounter::heapBytesInUse();
     held.reset();
     const auto after = AllocationCounter::heapBytesInUse();
