@@ -40,6 +40,17 @@ vrak_skip_framework_sources(VRAK
     juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_processors
     juce_audio_utils juce_dsp juce_audio_plugin_client_utils)
 
+# The framework's FLAC reader scales samples to 32 bits by shifting them left, negative ones too,
+# which C++17 leaves undefined (C++20 defines it as the multiplication every compiler makes of
+# it); UBSan stops the renderer on the first FLAC file. That one check is left out of the
+# framework's audio-formats module, and only there.
+if(VRAK_SANITIZE STREQUAL "address")
+    get_target_property(_vrak_format_sources juce_audio_formats INTERFACE_SOURCES)
+    list(FILTER _vrak_format_sources INCLUDE REGEX "/juce_audio_formats\\.cpp$")
+    set_source_files_properties(${_vrak_format_sources} TARGET_DIRECTORY VRAK
+        PROPERTIES COMPILE_OPTIONS "-fno-sanitize=shift-base")
+endif()
+
 target_compile_definitions(VRAK
     PUBLIC
         JUCE_WEB_BROWSER=0
