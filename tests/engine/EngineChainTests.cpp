@@ -99,7 +99,7 @@ TEST (EngineChain, MixZeroGivesTheInputDelayedByTheOversamplerLatency)
         for (int i = 1000; i < length; ++i)
         {
             const auto expected = whole ? input[(size_t) (i - delay)]
-                                        : (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (i - latency) / rate);
+                                        : (float) std::sin (juce::MathConstants<double>::twoPi * frequency * ((float) i - latency) / rate);
             ASSERT_NEAR (buffer.getSample (0, i), expected, whole ? 1e-6f : 2e-3f) << "sample " << i;
             ASSERT_NEAR (buffer.getSample (1, i), expected, whole ? 1e-6f : 2e-3f) << "sample " << i;
         }

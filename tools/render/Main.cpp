@@ -28,9 +28,12 @@ namespace
     std::atomic<bool> stopRequested { false };
     static_assert (std::atomic<bool>::is_always_lock_free);
 
-    extern "C" void requestStop (int)
+    extern "C"
     {
-        stopRequested = true;
+        static void requestStop (int)
+        {
+            stopRequested = true;
+        }
     }
 
     void printError (const juce::String& message)

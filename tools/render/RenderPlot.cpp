@@ -288,7 +288,7 @@ juce::Image RenderPlot::draw (const juce::String& title, const juce::String& set
     }
 
     // Waveform lanes: min/max envelope of both channels, full scale at the lane's edges.
-    const auto seconds = totalSamples / sampleRate;
+    const auto seconds = (double) totalSamples / sampleRate;
     const float laneHeight = 110.0f;
 
     for (auto signal : { input, output })
