@@ -18,13 +18,6 @@ if(_vrak_clap_dir STREQUAL ""
     return()
 endif()
 
-# Instrumented builds check the shared code through the unit tests; the CLAP module adds nothing
-# there but build time.
-if(NOT VRAK_SANITIZE STREQUAL "")
-    message(STATUS "CLAP: left out of the instrumented build (VRAK_SANITIZE=${VRAK_SANITIZE})")
-    return()
-endif()
-
 set(CLAP_JUCE_EXTENSIONS_BUILD_EXAMPLES OFF CACHE BOOL "" FORCE)
 add_subdirectory("${_vrak_clap_dir}" clap-juce-extensions EXCLUDE_FROM_ALL)
 

@@ -1,21 +1,27 @@
 # VRAK_SANITIZE selects an instrumented build for the whole tree (JUCE included):
-#   address  -> AddressSanitizer + UndefinedBehaviorSanitizer (+ LeakSanitizer)
-#   thread   -> ThreadSanitizer
-#   fuzzer   -> libFuzzer instrumentation with AddressSanitizer + UBSan (clang only); builds tests/fuzz
-set(VRAK_SANITIZE "" CACHE STRING "Sanitizer build: empty, address, thread or fuzzer")
+#   address  -> AddressSanitizer + UndefinedBehaviorSanitizer (+ LeakSanitizer). With clang (as
+#               scripts/common.sh configures it) the code also carries libFuzzer's coverage
+#               instrumentation and the fuzz targets (tests/fuzz) are built and linked with
+#               libFuzzer: one compilation of the framework serves the unit suites, the CLAP
+#               module with its host tests, the tools' tests and the fuzzers.
+#   thread   -> ThreadSanitizer, for the threading tests only (see tests/CMakeLists.txt)
+set(VRAK_SANITIZE "" CACHE STRING "Sanitizer build: empty, address or thread")
 
+set(VRAK_BUILD_FUZZERS OFF)
 if(VRAK_SANITIZE STREQUAL "address")
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+        set(VRAK_BUILD_FUZZERS ON)
+    else()
+        message(STATUS "Sanitizers: no fuzz targets without clang (configure with CC=clang CXX=clang++)")
+        add_compile_options(-fsanitize=address,undefined)
+    endif()
+    add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 elseif(VRAK_SANITIZE STREQUAL "thread")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
-elseif(VRAK_SANITIZE STREQUAL "fuzzer")
-    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        message(FATAL_ERROR "Fuzzing needs clang: configure with CC=clang CXX=clang++")
-    endif()
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
 elseif(NOT VRAK_SANITIZE STREQUAL "")
-    message(FATAL_ERROR "VRAK_SANITIZE must be empty, 'address', 'thread' or 'fuzzer'")
+    message(FATAL_ERROR "VRAK_SANITIZE must be empty, 'address' or 'thread' (the fuzz targets are "
+                        "part of the 'address' build with clang)")
 endif()

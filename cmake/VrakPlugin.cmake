@@ -4,8 +4,10 @@
 # LV2 wants an http(s) URI as identifier; the reserved .invalid domain never resolves.
 set(VRAK_LV2URI "https://ossel-sound.invalid/plugins/vrak")
 
-# LV2 is made for Linux only; Windows hosts load the VST3.
-if(WIN32)
+# LV2 is made for Linux only; Windows hosts load the VST3. Instrumented builds make no LV2 either:
+# its build step loads the module into the framework's prebuilt LV2 helper, which has no
+# sanitizer runtime to give the module (the LV2 host tests run in the plain build).
+if(WIN32 OR NOT VRAK_SANITIZE STREQUAL "")
     set(VRAK_FORMATS VST3 Standalone)
 else()
     set(VRAK_FORMATS VST3 LV2 Standalone)
@@ -30,6 +32,13 @@ juce_add_plugin(VRAK
     LV2URI "${VRAK_LV2URI}"
     LV2_SHARED_LIBRARY_NAME "VRAK"
     COPY_PLUGIN_AFTER_BUILD FALSE)
+
+# clang links its sanitizer runtimes into programs only: an instrumented VST3 module takes them
+# from the program that loads it (the host tests), so it may not insist on resolving every
+# symbol when it is linked (the framework links plug-in modules with --no-undefined).
+if(TARGET VRAK_VST3 AND VRAK_SANITIZE STREQUAL "address" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_link_options(VRAK_VST3 PRIVATE "LINKER:-z,undefs")
+endif()
 
 add_subdirectory(source)
 

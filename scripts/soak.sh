@@ -5,8 +5,8 @@
 #   SOAK_FUZZ_SECONDS=3600 scripts/soak.sh    an hour per fuzzer
 source "$(dirname "$0")/common.sh"
 configure_release_build
-cmake --build "$build_dir" --target vrak_soak_tests
+timed "soak tests build" cmake --build "$build_dir" --target vrak_soak_tests
 # A soak takes as long as the machine needs; the limit only stops one that hangs.
-ctest --test-dir "$build_dir" --output-on-failure -L soak --timeout 7200
+timed "soak tests" ctest --test-dir "$build_dir" --output-on-failure -L soak --timeout 7200
 
 FUZZ_SECONDS="${SOAK_FUZZ_SECONDS:-600}" tests/fuzz/run.sh

@@ -2,17 +2,15 @@
 # Builds the libFuzzer targets with clang and runs each for a bounded time on its corpus.
 #   tests/fuzz/run.sh            60 s per target (CI)
 #   FUZZ_SECONDS=3600 tests/fuzz/run.sh    a longer run
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-# Let ccache reuse objects across clones of the project in other folders.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+# The fuzz targets are part of the clang AddressSanitizer build that scripts/sanitizers.sh runs
+# the suites from (scripts/common.sh configures it): whichever runs first compiles it.
+source "$(dirname "$0")/../../scripts/common.sh"
 
 seconds="${FUZZ_SECONDS:-60}"
-build_dir="${VRAK_FUZZ_BUILD_DIR:-build-fuzz}"
 
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVRAK_SANITIZE=fuzzer -DVRAK_BUILD_BENCH=OFF -DVRAK_BUILD_TOOLS=OFF
-cmake --build "$build_dir" --target vrak_state_fuzzer vrak_preset_fuzzer
+timed "fuzz targets configure" configure_instrumented_build address
+build_dir="$instrumented_dir"
+timed "fuzz targets build" cmake --build "$build_dir" --target vrak_state_fuzzer vrak_preset_fuzzer
 
 # Seeds: real states (the factory presets hold exactly the bytes of a saved state).
 corpus="$build_dir/corpus/state"
@@ -37,9 +35,9 @@ run_fuzzer() # name corpus
     fi
 }
 
-run_fuzzer vrak_state_fuzzer "$corpus"
+timed "vrak_state_fuzzer run" run_fuzzer vrak_state_fuzzer "$corpus"
 
 presets_corpus="$build_dir/corpus/preset"
 mkdir -p "$presets_corpus"
 cp "$corpus"/* "$presets_corpus/"
-run_fuzzer vrak_preset_fuzzer "$presets_corpus"
+timed "vrak_preset_fuzzer run" run_fuzzer vrak_preset_fuzzer "$presets_corpus"
