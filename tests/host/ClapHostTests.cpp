@@ -1,5 +1,6 @@
 #include "ClapHost.h"
 #include "FactoryPresets.h"
+#include "support/TemporaryFolder.h"
 #include "processor/VrakProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -785,9 +786,9 @@ TEST (ClapHost, RendersWhatTheRendererWritesFromTheFirstSample)
     const auto input = testInput (length);
     const Settings settings { { "Stereo", 30.0 }, { "Drive", 30.0 }, { "Bite", 0.0 }, { "Mix", 80.0 }, { "Sub Clean", 0.0 }, { "Weight", 10.0 } };
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vrak-clap-render", "", false);
-    ASSERT_TRUE (folder.createDirectory().wasOk());
-    const auto cleanUp = std::unique_ptr<const juce::File, std::function<void (const juce::File*)>> (&folder, [] (const juce::File* f) { f->deleteRecursively(); });
+    const TemporaryFolder temporary;
+    const auto& folder = temporary.get();
+    ASSERT_TRUE (folder.isDirectory());
 
     {
         juce::AudioBuffer<float> audio (2, length);
