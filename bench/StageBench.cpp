@@ -1,10 +1,6 @@
 #include "BenchCounters.h"
 
-#include "engine/BiteStage.h"
-#include "engine/DistortionStage.h"
-#include "engine/StereoWidener.h"
 #include "engine/VrakEngine.h"
-#include "engine/WeightStage.h"
 
 #include <functional>
 
@@ -48,18 +44,24 @@ namespace
     // engine's stereo loops, 1: the framework's filters (what the loops replace).
     void bandSplit (benchmark::State& state)
     {
-        VrakEngine engine;
-        engine.prepareEngine (spec);
         juce::AudioBuffer<float> high (2, blockSize);
         const bool framework = state.range (0) != 0;
+        const auto crossoverHz = SubClean::frequencyForStep (SubClean::defaultStep);
         juce::dsp::LinkwitzRileyFilter<float> frameworkLowpass, frameworkHighpass;
         frameworkLowpass.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
         frameworkHighpass.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
+        StereoLinkwitzRileyFilter lowpass (juce::dsp::LinkwitzRileyFilterType::lowpass), highpass (juce::dsp::LinkwitzRileyFilterType::highpass);
 
         for (auto* filter : { &frameworkLowpass, &frameworkHighpass })
         {
             filter->prepare (spec);
-            filter->setCutoffFrequency (engine.getCrossoverFrequency());
+            filter->setCutoffFrequency (crossoverHz);
+        }
+
+        for (auto* filter : { &lowpass, &highpass })
+        {
+            filter->prepare (spec);
+            filter->setCutoffFrequency (crossoverHz);
         }
 
         runStage (state, [&] (const auto& context) {
@@ -74,8 +76,8 @@ namespace
             }
             else
             {
-                engine.crossoverLowpass.process (context);
-                engine.crossoverHighpass.process (highContext);
+                lowpass.process (context);
+                highpass.process (highContext);
             }
 
             context.getOutputBlock().add (highBlock);
@@ -85,25 +87,21 @@ namespace
     // Up-sampling, curve and 0.7 scaling, down-sampling; argument: oversampling choice.
     void distortionCurve (benchmark::State& state)
     {
-        DistortionStage chain;
-        chain.setOversampling ((int) state.range (0));
-        chain.prepare (spec);
-        chain.reset();
-        runStage (state, [&] (const auto& context) { chain.processDriveCurve (context); });
+        StereoOversampler oversampler ((int) state.range (0));
+        runStage (state, [&] (const auto& context) { oversampler.process (context.getOutputBlock(), OversampledCurve::tanh); });
     }
 
     void weightStage (benchmark::State& state)
     {
-        WeightStage weight;
-        weight.setOversampling (1);
+        DriveStage weight { OversampledCurve::abs };
+        EngineSettings::DriveStage settings;
+        settings.inputGain = 10.0f;
+        settings.wetShare = 0.1f;
+        settings.preHighpassHz = 20.0f;
         weight.prepare (spec);
-        weight.setInputGain (10.0f);
-        weight.setWetMixProportion (0.1f);
-        weight.setPostLowpassCutoff (22000.0f);
-        weight.setPreHighpassCutoff (20.0f);
-        weight.setCompensationGain (1.0f);
+        weight.applySettings (settings);
         weight.reset();
-        runStage (state, [&] (const auto& context) { weight.process (context); });
+        runStage (state, [&] (const auto& context) { weight.process (context.getOutputBlock()); });
     }
 
     void biteStage (benchmark::State& state)
@@ -124,26 +122,15 @@ namespace
         runStage (state, [&] (const auto& context) { widener.process (context); });
     }
 
-    // The whole high-band chain with default settings, for comparison with the parts.
-    void wholeChain (benchmark::State& state)
+    // The whole engine (band split and high band) with default settings, for comparison with
+    // the parts.
+    void wholeEngine (benchmark::State& state)
     {
-        DistortionStage chain;
-        chain.setOversampling (1);
-        chain.getWeightStage().setOversampling (1);
-        chain.prepare (spec);
-        chain.setInputGain (1.0f);
-        chain.setCompensationGain (1.0f);
-        chain.setWetMixProportion (1.0f);
-        chain.setPostLowpassCutoff (22000.0f);
-        chain.getWeightStage().setInputGain (1.0f);
-        chain.getWeightStage().setCompensationGain (1.0f);
-        chain.getWeightStage().setWetMixProportion (0.0f);
-        chain.getWeightStage().setPostLowpassCutoff (22000.0f);
-        chain.getWeightStage().setPreHighpassCutoff (20.0f);
-        chain.getBiteStage().setWetMixProportion (0.0f);
-        chain.getStereoWidener().setWetMixProportion (0.0f);
-        chain.reset();
-        runStage (state, [&] (const auto& context) { chain.process (context); });
+        VrakEngine engine;
+        engine.prepareEngine (spec);
+        engine.applySettings (EngineSettings {});
+        engine.resetEngine();
+        runStage (state, [&] (const auto& context) { engine.processEngine (context); });
     }
 }
 
@@ -152,4 +139,4 @@ BENCHMARK (distortionCurve)->ArgName ("oversampler")->DenseRange (0, 5);
 BENCHMARK (weightStage);
 BENCHMARK (biteStage);
 BENCHMARK (stereoWidener);
-BENCHMARK (wholeChain);
+BENCHMARK (wholeEngine);

@@ -40,7 +40,6 @@ public:
     // Seeds the jitter generator (tests compare stages started from the same seed).
     void setRandomSeed (juce::int64 seed) noexcept { generator.setSeed (seed); }
 
-    float getWetMixProportion() const noexcept { return mix.getWetMixProportion(); }
     float getBaseDelay() const noexcept { return baseDelay; }
     float getJitterDepth() const noexcept { return jitterDepth; }
     int getDesignSampleRate() const noexcept { return sampleRate; }

@@ -29,18 +29,12 @@ public:
     bool isAtRest() const noexcept;
     bool hasSteadySettings() const noexcept { return mix.hasSteadySettings(); }
 
-    float getWetMixProportion() const noexcept { return mix.getWetMixProportion(); }
     static constexpr float defaultWidthSetting = 0.78f;
     static constexpr float defaultDelaySetting = 0.43f;
     static constexpr float midGain = (1.5f - defaultWidthSetting) * defaultWidthSetting;
     static constexpr float sideGain = (defaultWidthSetting - 0.5f) * defaultWidthSetting;
     static constexpr float delay = (float) ((double) defaultDelaySetting * (double) defaultDelaySetting * 2080.0 + 20.0);
     static constexpr int delaySamples = (int) delay;
-
-    float getMidGain() const noexcept { return midGain; }
-    float getSideGain() const noexcept { return sideGain; }
-    float getDelay() const noexcept { return delay; }
-    int getDelaySamples() const noexcept { return delaySamples; }
 
     static constexpr float highpassHz = 150.0f;
     static constexpr int historySize = 4800;

@@ -1,55 +1,45 @@
 #include "engine/VrakEngine.h"
 
-#include "engine/simd/InstructionSets.h"
-
 namespace
 {
-    constexpr float initialCrossoverHz = SubClean::frequencyForStep (SubClean::defaultStep);
     constexpr int scratchChannels = 4; // 0-1: low band, 2-3: high band
 }
 
 VrakEngine::VrakEngine()
 {
-    setCrossoverFrequency (initialCrossoverHz);
+    const auto frequency = SubClean::frequencyForStep (settings.subCleanStep);
+    crossoverLowpass.setCutoffFrequency (frequency);
+    crossoverHighpass.setCutoffFrequency (frequency);
 }
 
-float VrakEngine::crossoverFrequencyForIndex (int index) noexcept
+void VrakEngine::applySettings (const EngineSettings& newSettings) noexcept
 {
-    return SubClean::frequencyForStep (index);
-}
-
-void VrakEngine::setCrossoverFrequency (float frequencyHz)
-{
-    crossoverLowpass.setCutoffFrequency (frequencyHz);
-    crossoverHighpass.setCutoffFrequency (frequencyHz);
-}
-
-void VrakEngine::applySettings (const EngineSettings& s) noexcept
-{
-    if (s.subCleanStep != subCleanStep)
+    if (const auto frequency = SubClean::frequencyForStep (newSettings.subCleanStep);
+        newSettings.subCleanStep != settings.subCleanStep && frequency > 0.0f)
     {
-        if (const auto frequency = crossoverFrequencyForIndex (s.subCleanStep); frequency > 0.0f)
-            setCrossoverFrequency (frequency);
-
-        subCleanStep = s.subCleanStep;
+        crossoverLowpass.setCutoffFrequency (frequency);
+        crossoverHighpass.setCutoffFrequency (frequency);
     }
 
-    chain.getStereoWidener().setWetMixProportion (s.stereoShare);
-    chain.getBiteStage().setWetMixProportion (s.biteShare);
-    chain.applySettings (s.distortion);
-    chain.getWeightStage().applySettings (s.weight);
+    settings = newSettings;
+    distortion.applySettings (settings.distortion);
+    weight.applySettings (settings.weight);
+    bite.setWetMixProportion (settings.biteShare);
+    widener.setWetMixProportion (settings.stereoShare);
 }
 
 void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
 {
     wake();
-    sampleRate = spec.sampleRate;
     maximumBlockSize = (int) spec.maximumBlockSize;
     ++prepareCount;
 
     crossoverLowpass.prepare (spec);
+    distortion.prepare (spec);
+    weight.prepare (spec);
+    bite.prepare (spec);
+    widener.prepare (spec);
     crossoverHighpass.prepare (spec);
-    chain.prepare (spec);
 
     if (bandScratch.getNumChannels() != scratchChannels || bandScratch.getNumSamples() != maximumBlockSize)
         bandScratch.setSize (scratchChannels, maximumBlockSize);
@@ -87,17 +77,22 @@ bool VrakEngine::canSleep() const noexcept
     if (! sleepsWhenIdle)
         return false;
 
+    // A wet path that is left out starts from rest when it comes back, with every step in it.
+    const auto wetPathLeftOut = distortion.isWetPathSkipped();
+
     // Asleep, no state has changed; only a setting can have set a gain or mix moving.
     if (asleep)
-        return chain.hasSteadySettings();
+        return distortion.hasSteadySettings()
+               && (wetPathLeftOut || (weight.hasSteadySettings() && bite.hasSteadySettings() && widener.hasSteadySettings()));
 
-    return crossoverLowpass.isAtRest() && crossoverHighpass.isAtRest() && chain.isAtRest();
+    return crossoverLowpass.isAtRest() && crossoverHighpass.isAtRest() && distortion.isAtRest()
+           && (wetPathLeftOut || (weight.isAtRest() && bite.isAtRest() && widener.isAtRest()));
 }
 
 void VrakEngine::wake() noexcept
 {
     if (sleptSamples > 0)
-        chain.getBiteStage().skipSamples (sleptSamples);
+        bite.skipSamples (sleptSamples);
 
     sleptSamples = 0;
     asleep = false;
@@ -105,9 +100,12 @@ void VrakEngine::wake() noexcept
 
 void VrakEngine::clearSignalState() noexcept
 {
-    // Drive stages first, the crossover pair last. Nothing here allocates: every buffer keeps
-    // the size it was prepared with and is only cleared.
-    chain.reset();
+    // The distortion stage first, the crossover pair last. Nothing here allocates: every buffer
+    // keeps the size it was prepared with and is only cleared.
+    distortion.reset();
+    weight.reset();
+    bite.reset();
+    widener.reinitialise();
     crossoverLowpass.reset();
     crossoverHighpass.reset();
 }
@@ -153,6 +151,34 @@ bool VrakEngine::sumBands (juce::dsp::AudioBlock<float>& output, const juce::dsp
     }
 
     return finite;
+}
+
+void VrakEngine::processHighBand (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const auto wetPath = distortion.beginWetPath (block);
+
+    if (wetPath == DriveStage::WetPath::leftOut)
+    {
+        // Only the delayed dry signal comes out. The bite generator keeps its place in the sequence.
+        bite.skipSamples ((juce::int64) block.getNumSamples());
+        return;
+    }
+
+    // The steps inside the wet path start from rest with it.
+    if (wetPath == DriveStage::WetPath::restarted)
+    {
+        weight.reset();
+        bite.reset();
+        widener.reinitialise();
+    }
+
+    const juce::dsp::ProcessContextReplacing<float> context (block);
+    distortion.drive (block);
+    weight.process (block);
+    bite.process (context);
+    distortion.compensate (block);
+    widener.process (context);
+    distortion.endWetPath (block);
 }
 
 void VrakEngine::processEngine (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -205,8 +231,8 @@ void VrakEngine::processSlice (juce::dsp::AudioBlock<float> block)
     lowBlock.copyFrom (input);
     highBlock.copyFrom (input);
 
-    // 2. The high band runs through the distortion chain.
-    chain.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+    // 2. The high band runs through the distortion stage.
+    processHighBand (highBlock);
 
     // 3. The low band is low-passed and stays clean; the high band is high-passed, which also
     //    removes the distortion's low-frequency products. The low-pass depends on the input

@@ -1,15 +1,21 @@
 #pragma once
 
-#include "engine/DistortionStage.h"
+#include "engine/BiteStage.h"
+#include "engine/DriveStage.h"
 #include "engine/EngineSettings.h"
+#include "engine/StereoWidener.h"
 #include "engine/blocks/StereoLinkwitzRileyFilter.h"
 #include "engine/simd/InstructionSets.h"
-#include "engine/SubCleanFrequencies.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 // The audio path: a Linkwitz-Riley split keeps the sub band clean while the high band runs
 // through the distortion stage; the two are summed back into the host's buffer.
+//
+//   input ─┬─ low-pass ─────────────────────────────────────────────────────────────┐
+//          └─ distortion stage ── high-pass ────────────────────────────────────── sum ─ output
+//   distortion stage: dry (delayed by its latency) ──────────────────────────────── mix
+//                     wet: drive ─ weight stage ─ bite ─ compensation ─ widener ─┘
 class VrakEngine
 {
 public:
@@ -20,29 +26,15 @@ public:
     void processEngine (const juce::dsp::ProcessContextReplacing<float>& context);
 
     bool isPrepared() const noexcept { return maximumBlockSize > 0; }
-    int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
-    double getSampleRate() const noexcept { return sampleRate; }
-
-    // How often the engine was prepared and reset since construction (for tests).
-    int getPrepareCount() const noexcept { return prepareCount; }
-    int getResetCount() const noexcept { return resetCount; }
-
-    // How often a block came out non-finite (a NaN or infinity from the host, or an overflow) and
-    // the signal state was cleared so that the following blocks start clean again.
-    int getNonFiniteRecoveryCount() const noexcept { return nonFiniteRecoveryCount; }
 
     // Applies every setting, between blocks, on any thread that does not process at the same
     // time; allocates nothing and prepares nothing. An oversampling choice switches to its
     // configuration, prepared with all the others, which starts from rest. A Sub Clean step outside
     // SubClean::frequenciesHz leaves the crossover alone.
-    void applySettings (const EngineSettings& settings) noexcept;
-    int getSubCleanStep() const noexcept { return subCleanStep; }
+    void applySettings (const EngineSettings& newSettings) noexcept;
 
     // Seeds the bite stage's jitter (renders and tests that must repeat).
-    void setBiteSeed (juce::int64 seed) noexcept { chain.getBiteStage().setRandomSeed (seed); }
-
-    static float crossoverFrequencyForIndex (int index) noexcept;
-    void setCrossoverFrequency (float frequencyHz);
+    void setBiteSeed (juce::int64 seed) noexcept { bite.setRandomSeed (seed); }
 
     // Idle: while the input is silent and every stage reports that all its state is exactly zero
     // (and no gain or mix is moving), the engine's output is silence and processing it would
@@ -51,18 +43,26 @@ public:
     // would otherwise stand; the bite generator moves on by the draws of the samples left out.
     bool isAsleep() const noexcept { return asleep; }
     void setSleepsWhenIdle (bool shouldSleep) noexcept; // on by default; off for comparisons
-    juce::int64 getSamplesLeftOutAsleep() const noexcept { return samplesLeftOutAsleep; }
-    float getCrossoverFrequency() const noexcept { return crossoverLowpass.getCutoffFrequency(); }
 
-    // The band split: the low band keeps the low-pass's output, the high band runs through the
-    // distortion stage and then the high-pass, which also removes the distortion's low products.
-    StereoLinkwitzRileyFilter crossoverLowpass { juce::dsp::LinkwitzRileyFilterType::lowpass };
-    StereoLinkwitzRileyFilter crossoverHighpass { juce::dsp::LinkwitzRileyFilterType::highpass };
-    juce::AudioBuffer<float> bandScratch;
-    DistortionStage chain;
+    // Read-only views for tests and measurement: the settings last applied, the crossover
+    // frequency in use, the stages, and counts since construction.
+    const EngineSettings& getSettings() const noexcept { return settings; }
+    int getSubCleanStep() const noexcept { return settings.subCleanStep; }
+    float getCrossoverFrequency() const noexcept { return crossoverLowpass.getCutoffFrequency(); }
+    const DriveStage& getDistortionStage() const noexcept { return distortion; }
+    const DriveStage& getWeightStage() const noexcept { return weight; }
+    const BiteStage& getBiteStage() const noexcept { return bite; }
+    int getPrepareCount() const noexcept { return prepareCount; }
+    int getResetCount() const noexcept { return resetCount; }
+    juce::int64 getSamplesLeftOutAsleep() const noexcept { return samplesLeftOutAsleep; }
+
+    // How often a block came out non-finite (a NaN or infinity from the host, or an overflow) and
+    // the signal state was cleared so that the following blocks start clean again.
+    int getNonFiniteRecoveryCount() const noexcept { return nonFiniteRecoveryCount; }
 
 private:
     void processSlice (juce::dsp::AudioBlock<float> block);
+    void processHighBand (juce::dsp::AudioBlock<float> block) noexcept;
     void clearSignalState() noexcept;
 
     // How many samples at the start of the block are zero on both channels the engine processes.
@@ -73,10 +73,20 @@ private:
     static bool sumBands (juce::dsp::AudioBlock<float>& output, const juce::dsp::AudioBlock<float>& low,
                           const juce::dsp::AudioBlock<float>& high) noexcept;
 
+    // In signal order. The band split: the low band keeps the low-pass's output, the high band
+    // runs through the distortion stage and then the high-pass, which also removes the
+    // distortion's low products.
+    StereoLinkwitzRileyFilter crossoverLowpass { juce::dsp::LinkwitzRileyFilterType::lowpass };
+    juce::AudioBuffer<float> bandScratch;
+    DriveStage distortion { OversampledCurve::tanh };
+    DriveStage weight { OversampledCurve::abs };
+    BiteStage bite;
+    StereoWidener widener;
+    StereoLinkwitzRileyFilter crossoverHighpass { juce::dsp::LinkwitzRileyFilterType::highpass };
+
     const SimdLoops& loops = simdLoops(); // the processor's widest, chosen when the library loaded
-    int subCleanStep = SubClean::defaultStep;
+    EngineSettings settings;
     int maximumBlockSize = 0;
-    double sampleRate = 0.0;
     int prepareCount = 0;
     int resetCount = 0;
     int nonFiniteRecoveryCount = 0;

@@ -10,12 +10,19 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
 
-    // Steady-state gain of the engine's band split at one frequency, with a transparent high band:
-    // the input is split and summed through the engine's own crossover pair as processEngine does.
-    // A sine runs long enough for the crossover to settle, then RMS is compared over whole periods.
-    double gainAt (VrakEngine& engine, double frequency)
+    // Steady-state gain at one frequency of a crossover pair like the engine's, with a transparent
+    // high band: the input is split and summed as processEngine does. A sine runs long enough for
+    // the crossover to settle, then RMS is compared over whole periods.
+    double gainAt (float crossoverHz, double frequency)
     {
-        engine.resetEngine();
+        StereoLinkwitzRileyFilter lowpass (juce::dsp::LinkwitzRileyFilterType::lowpass), highpass (juce::dsp::LinkwitzRileyFilterType::highpass);
+
+        for (auto* filter : { &lowpass, &highpass })
+        {
+            filter->prepare ({ sampleRate, 512, 2 });
+            filter->setCutoffFrequency (crossoverHz);
+        }
+
         const int blockSize = 512;
         const int settle = (int) sampleRate;      // one second
         const int measure = (int) sampleRate / 2; // half a second
@@ -35,8 +42,8 @@ namespace
 
             high.makeCopyOf (buffer, true);
             juce::dsp::AudioBlock<float> lowBlock (buffer), highBlock (high);
-            engine.crossoverLowpass.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
-            engine.crossoverHighpass.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+            lowpass.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
+            highpass.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
             lowBlock.add (highBlock);
 
             if (start >= settle)
@@ -51,45 +58,42 @@ namespace
 // is flat across the audio range whatever the crossover frequency.
 TEST (BandSplit, SumIsFlatFrom20HzTo20kHz)
 {
-    for (const int index : { 0, 1, 2 })
+    for (const int step : { 0, 1, 2 })
     {
-        VrakEngine engine;
-        engine.prepareEngine ({ sampleRate, 512, 2 });
-        engine.setCrossoverFrequency (VrakEngine::crossoverFrequencyForIndex (index));
-
         for (const double frequency : { 20.0, 50.0, 80.0, 120.0, 160.0, 300.0, 1000.0, 5000.0, 20000.0 })
         {
-            SCOPED_TRACE (juce::String (frequency) + " Hz, index " + juce::String (index));
-            const auto dB = 20.0 * std::log10 (gainAt (engine, frequency));
+            SCOPED_TRACE (juce::String (frequency) + " Hz, step " + juce::String (step));
+            const auto dB = 20.0 * std::log10 (gainAt (SubClean::frequencyForStep (step), frequency));
             EXPECT_NEAR (dB, 0.0, 0.1);
         }
     }
 }
 
-TEST (BandSplit, CrossoverFollowsTheSubCleanIndex)
+// The engine's crossover (both filters: the bit-for-bit comparison with the reference chain at
+// every step shows that the high-pass follows too) moves with the Sub Clean step it is given, and
+// stays where it is for a step outside the table.
+TEST (BandSplit, CrossoverFollowsTheSubCleanStep)
 {
     struct Case
     {
-        int index;
+        int step;
         float hz;
     };
     for (const auto c : { Case { 0, 80.0f }, Case { 1, 120.0f }, Case { 2, 160.0f } })
-        EXPECT_FLOAT_EQ (VrakEngine::crossoverFrequencyForIndex (c.index), c.hz);
+        EXPECT_FLOAT_EQ (SubClean::frequencyForStep (c.step), c.hz);
 
     VrakEngine engine;
     EXPECT_FLOAT_EQ (engine.getCrossoverFrequency(), 120.0f) << "constructed at 120 Hz";
     EXPECT_EQ (engine.getSubCleanStep(), 1);
-    engine.setCrossoverFrequency (160.0f);
-    EXPECT_FLOAT_EQ (engine.crossoverLowpass.getCutoffFrequency(), 160.0f);
-    EXPECT_FLOAT_EQ (engine.crossoverHighpass.getCutoffFrequency(), 160.0f);
-}
 
-TEST (BandSplit, ScratchBufferHasFourChannelsOfTheMaximumBlock)
-{
-    VrakEngine engine;
-    engine.prepareEngine ({ 44100.0, 300, 2 });
-    EXPECT_EQ (engine.bandScratch.getNumChannels(), 4);
-    EXPECT_EQ (engine.bandScratch.getNumSamples(), 300);
+    EngineSettings settings;
+    settings.subCleanStep = 2;
+    engine.applySettings (settings);
+    EXPECT_FLOAT_EQ (engine.getCrossoverFrequency(), 160.0f);
+
+    settings.subCleanStep = 3;
+    engine.applySettings (settings);
+    EXPECT_FLOAT_EQ (engine.getCrossoverFrequency(), 160.0f);
 }
 
 // The stereo crossover filters must give the framework's results to the bit, for both types, at

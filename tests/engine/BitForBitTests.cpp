@@ -6,8 +6,8 @@
 #include "reference/ReferenceDriveStage.h"
 
 #include "engine/BiteStage.h"
-#include "engine/OversamplerBank.h"
 #include "engine/blocks/RampedGain.h"
+#include "engine/blocks/StereoOversampler.h"
 #include "engine/blocks/StereoFirstOrderFilter.h"
 #include "engine/simd/InstructionSets.h"
 #include "engine/simd/JitteredReadKernel.h"
@@ -22,24 +22,24 @@ namespace
 {
     const std::vector<int> blockSizes { 1, 7, 64, 512, 300, 2, 511, 33 };
 
-    // A drive stage's oversampling step (up, curve, 0.7, down) through the bank: the stereo loops
-    // beside the framework's oversampler with the stage's curves applied sample by sample.
+    // A drive stage's oversampling step (up, curve, 0.7, down): the stereo loops beside the
+    // framework's oversampler with the stage's curves applied sample by sample.
     struct OversamplingPair : bitForBit::Pair
     {
         OversamplingPair (int configuration, float (*firstCurve) (float), int shaperChoice, StereoOversampler::InstructionSet widest, int maximumBlock)
             : index (configuration),
               shaperIndex (shaperChoice),
               reference (firstCurve),
+              twin (configuration),
               curve (oversampledCurveFor (firstCurve, shaperChoice))
         {
             reference.prepare ((size_t) maximumBlock);
-            twin.reset();
-            twin.getStereoLoops (index).limitInstructionSet (widest);
-            EXPECT_TRUE (twin.getStereoLoops (index).hasLoops());
+            twin.limitInstructionSet (widest);
+            EXPECT_TRUE (twin.hasLoops());
         }
 
         void processReference (juce::dsp::AudioBlock<float> block) override { reference.process (index, block, shaperIndex); }
-        void processTwin (juce::dsp::AudioBlock<float> block) override { twin.processCurve (index, block, curve); }
+        void processTwin (juce::dsp::AudioBlock<float> block) override { twin.process (block, curve); }
 
         void reset() override
         {
@@ -49,7 +49,7 @@ namespace
 
         int index, shaperIndex;
         ReferenceOversampledCurve reference;
-        OversamplerBank twin;
+        StereoOversampler twin;
         OversampledCurve curve;
     };
 
@@ -81,7 +81,7 @@ namespace
 
         for (const auto stage : { Stage { "distortion stage", shapeTanh }, Stage { "weight stage", shapeAbs } })
             for (int shaperIndex = 0; shaperIndex < 2; ++shaperIndex)
-                for (int index = 0; index < OversamplerBank::numConfigurations; ++index)
+                for (int index = 0; index < StereoOversampler::numConfigurations; ++index)
                     for (const auto widest : { InstructionSet::avx512, InstructionSet::avx2, InstructionSet::sse2, InstructionSet::portable })
                     {
                         const auto name = std::string (stage.name) + ", shaper " + std::to_string (shaperIndex) + ", oversampling "
@@ -124,11 +124,11 @@ namespace
                        int maximumBlock)
             : index (configuration),
               reference (firstCurve),
+              twin (configuration),
               curve (oversampledCurveFor (firstCurve, 0))
         {
             const juce::dsp::ProcessSpec spec { 48000.0, (juce::uint32) maximumBlock, 2 };
             reference.prepare ((size_t) maximumBlock);
-            twin.reset();
 
             for (auto* gain : { &referenceInput, &referenceOutput })
             {
@@ -162,7 +162,7 @@ namespace
                 filter->prepare (spec);
 
             for (auto* filter : { &highpass, &lowpass })
-                filter->prepare (spec);
+                filter->prepare (spec.sampleRate);
 
             referenceHighpass.setCutoffFrequency (highpassHz);
             highpass.setCutoffFrequency (highpassHz);
@@ -188,7 +188,7 @@ namespace
             edges.postLowpassStates = lowpass.getStates();
             edges.inputGains = twinInput.next (block.getNumSamples());
             edges.outputGains = twinOutput.next (block.getNumSamples());
-            twin.processCurve (index, block, curve, edges);
+            twin.process (block, curve, edges);
             highpass.snapStatesToZero();
             lowpass.snapStatesToZero();
         }
@@ -205,7 +205,7 @@ namespace
 
         int index;
         ReferenceOversampledCurve reference;
-        OversamplerBank twin;
+        StereoOversampler twin;
         OversampledCurve curve;
         juce::dsp::Gain<float> referenceInput, referenceOutput;
         RampedGain twinInput, twinOutput;
@@ -291,28 +291,32 @@ namespace
 
         EnginePair (Settings s, double rate, int maximumBlock)
         {
-            engine.chain.getBiteStage().setRandomSeed (99);
-            engine.chain.setOversampling (s.distortionOversampling);
-            engine.chain.getWeightStage().setOversampling (s.weightOversampling);
-            engine.prepareEngine ({ rate, (juce::uint32) maximumBlock, 2 });
-            engine.setCrossoverFrequency (VrakEngine::crossoverFrequencyForIndex (s.subCleanStep));
-            auto& chain = engine.chain;
-            chain.setShaper (s.distortionShaper);
-            chain.setPostLowpassCutoff (22000.0f);
-            chain.setPreHighpassCutoff (0.0f);
-            chain.setInputGain (juce::Decibels::decibelsToGain (s.driveDb));
-            chain.setCompensationGain (1.0f);
-            chain.setWetMixProportion (s.mix);
-            chain.getBiteStage().setWetMixProportion (s.bite);
-            chain.getStereoWidener().setWetMixProportion (s.stereo);
+            EngineSettings settings;
+            settings.subCleanStep = s.subCleanStep;
+            settings.stereoShare = s.stereo;
+            settings.biteShare = s.bite;
 
-            auto& weight = chain.getWeightStage();
-            weight.setShaper (s.weightShaper);
-            weight.setPostLowpassCutoff (22000.0f);
-            weight.setPreHighpassCutoff (20.0f);
-            weight.setCompensationGain (1.0f);
-            weight.setInputGain (juce::Decibels::decibelsToGain (s.weightDb));
-            weight.setWetMixProportion (s.weightDb / 200.0f);
+            auto& distortion = settings.distortion;
+            distortion.oversampling = s.distortionOversampling;
+            distortion.shaper = s.distortionShaper;
+            distortion.postLowpassHz = 22000.0f;
+            distortion.preHighpassHz = 0.0f;
+            distortion.inputGain = juce::Decibels::decibelsToGain (s.driveDb);
+            distortion.compensationGain = 1.0f;
+            distortion.wetShare = s.mix;
+
+            auto& weight = settings.weight;
+            weight.oversampling = s.weightOversampling;
+            weight.shaper = s.weightShaper;
+            weight.postLowpassHz = 22000.0f;
+            weight.preHighpassHz = 20.0f;
+            weight.inputGain = juce::Decibels::decibelsToGain (s.weightDb);
+            weight.compensationGain = 1.0f;
+            weight.wetShare = s.weightDb / 200.0f;
+
+            engine.setBiteSeed (99);
+            engine.prepareEngine ({ rate, (juce::uint32) maximumBlock, 2 });
+            engine.applySettings (settings);
             engine.resetEngine(); // the gains and mixes start at their settings
 
             reference.prepare ({ rate, (juce::uint32) maximumBlock, 2 });

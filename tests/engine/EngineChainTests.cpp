@@ -1,6 +1,7 @@
-#include "engine/DistortionStage.h"
-#include "engine/blocks/StereoFirstOrderFilter.h"
+#include "engine/DriveStage.h"
 #include "engine/VrakEngine.h"
+#include "engine/blocks/StereoFirstOrderFilter.h"
+#include "engine/simd/FirstOrderStep.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST (EngineChain, SilenceInGivesSilenceOut)
     }
 }
 
-// With the distortion mix at 0 the chain's output is its input delayed by the selected
+// With the distortion mix at 0 the stage's output is its input delayed by the selected
 // oversampler's latency: exactly for the whole-number latencies, and as a fractional delay
 // (checked on a low sine) for the plain ones.
 TEST (EngineChain, MixZeroGivesTheInputDelayedByTheOversamplerLatency)
@@ -67,15 +68,17 @@ TEST (EngineChain, MixZeroGivesTheInputDelayedByTheOversamplerLatency)
     for (int index = 0; index < 6; ++index)
     {
         SCOPED_TRACE ("oversampler " + juce::String (index));
-        DistortionStage chain;
-        chain.setOversampling (index);
-        chain.prepare ({ rate, blockSize, 2 });
-        chain.setInputGain (10.0f);
-        chain.setWetMixProportion (0.0f);
-        chain.reset(); // snaps gains and mixers to their targets
+        DriveStage stage { OversampledCurve::tanh };
+        EngineSettings::DriveStage settings;
+        settings.oversampling = index;
+        settings.inputGain = 10.0f;
+        settings.wetShare = 0.0f;
+        stage.prepare ({ rate, blockSize, 2 });
+        stage.applySettings (settings);
+        stage.reset(); // snaps gains and mixers to their targets
 
-        const auto latency = chain.getLatencyInSamples();
-        const bool whole = OversamplerBank::usesIntegerLatencyForIndex (index);
+        const auto latency = stage.getLatencyInSamples();
+        const bool whole = StereoOversampler::usesIntegerLatency (index);
         const double frequency = 200.0;
 
         juce::Random random (9);
@@ -91,8 +94,7 @@ TEST (EngineChain, MixZeroGivesTheInputDelayedByTheOversamplerLatency)
         for (int start = 0; start < length; start += blockSize)
         {
             juce::dsp::AudioBlock<float> block (buffer);
-            auto sub = block.getSubBlock ((size_t) start, (size_t) blockSize);
-            chain.process (juce::dsp::ProcessContextReplacing<float> (sub));
+            stage.process (block.getSubBlock ((size_t) start, (size_t) blockSize));
         }
 
         const auto delay = (int) std::lround (latency);
@@ -187,18 +189,18 @@ TEST (EngineChain, ShortBlocksMatchFullBlocksWithDefaultSettings)
 // prepared size instead of running past its scratch buffer, and gives what the slices give.
 TEST (EngineChain, EngineSlicesBlocksLongerThanPrepared)
 {
+    // Deterministic: no random bite copy; weight and widener dry so the high band carries signal.
+    EngineSettings settings;
+    settings.distortion.inputGain = 4.0f;
+    settings.biteShare = 0.0f;
+    settings.weight.wetShare = 0.0f;
+    settings.stereoShare = 0.0f;
+
     VrakEngine sliced, reference;
     for (auto* engine : { &sliced, &reference })
     {
         engine->prepareEngine ({ 48000.0, 64, 2 });
-        engine->chain.setInputGain (4.0f);
-        engine->chain.setCompensationGain (1.0f);
-        engine->chain.setPostLowpassCutoff (22000.0f);
-        engine->chain.setPreHighpassCutoff (0.0f);
-        // Deterministic: no random bite copy; weight and widener dry so the high band carries signal.
-        engine->chain.getBiteStage().setWetMixProportion (0.0f);
-        engine->chain.getWeightStage().setWetMixProportion (0.0f);
-        engine->chain.getStereoWidener().setWetMixProportion (0.0f);
+        engine->applySettings (settings);
         engine->resetEngine();
     }
 
@@ -224,10 +226,12 @@ TEST (EngineChain, EngineSlicesBlocksLongerThanPrepared)
     EXPECT_GT (longBlock.getRMSLevel (0, 200, 800), 0.5f * input.getRMSLevel (0, 200, 800));
 }
 
-// The drive stages' first-order filters run as stereo twins of the framework's; each block must
-// come out identical to the bit, for both types, cut-offs from 0 Hz (the distortion stage's
-// high-pass) to just below half the rate, one or two channels, tiny signals and a cut-off change.
-TEST (DriveFilters, StereoFirstOrderFiltersMatchTheFrameworkBitForBit)
+// The drive stages' first-order filters keep the framework's coefficient and states, and their
+// loop takes the framework's step: each block must come out identical to the bit, taken as the
+// loop takes it (the step per sample, the snap to zero after the block, a high-pass at 0 Hz at
+// rest left out), for both types, cut-offs from 0 Hz (the distortion stage's high-pass) to just
+// below half the rate, one or two channels, tiny signals and a cut-off change.
+TEST (DriveFilters, FirstOrderFiltersMatchTheFrameworkBitForBit)
 {
     using Type = juce::dsp::FirstOrderTPTFilterType;
     juce::ScopedNoDenormals noDenormals;
@@ -247,9 +251,8 @@ TEST (DriveFilters, StereoFirstOrderFiltersMatchTheFrameworkBitForBit)
             juce::dsp::FirstOrderTPTFilter<float> framework;
             framework.setType (c.type);
             StereoFirstOrderFilter stereo (c.type);
-            const juce::dsp::ProcessSpec spec { 48000.0, 512, (juce::uint32) channels };
-            framework.prepare (spec);
-            stereo.prepare (spec);
+            framework.prepare ({ 48000.0, 512, (juce::uint32) channels });
+            stereo.prepare (48000.0);
             framework.setCutoffFrequency (c.hz);
             stereo.setCutoffFrequency (c.hz);
 
@@ -266,9 +269,18 @@ TEST (DriveFilters, StereoFirstOrderFiltersMatchTheFrameworkBitForBit)
                         a.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
 
                 b.makeCopyOf (a);
-                juce::dsp::AudioBlock<float> blockA (a), blockB (b);
+                juce::dsp::AudioBlock<float> blockA (a);
                 framework.process (juce::dsp::ProcessContextReplacing<float> (blockA));
-                stereo.process (juce::dsp::ProcessContextReplacing<float> (blockB));
+
+                if (! stereo.leavesInputUnchanged())
+                {
+                    for (int ch = 0; ch < channels; ++ch)
+                        for (auto* x = b.getWritePointer (ch); x != b.getWritePointer (ch) + n; ++x)
+                            *x = c.type == Type::lowpass ? firstOrderStep<true> (*x, stereo.getStates()[ch], stereo.getCoefficient())
+                                                         : firstOrderStep<false> (*x, stereo.getStates()[ch], stereo.getCoefficient());
+
+                    stereo.snapStatesToZero();
+                }
 
                 for (int ch = 0; ch < channels; ++ch)
                     mismatches += (size_t) (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) n) != 0);

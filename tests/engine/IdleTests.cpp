@@ -1,6 +1,6 @@
 #include "engine/BiteStage.h"
 #include "engine/blocks/LatencyCompensatedMix.h"
-#include "engine/OversamplerBank.h"
+#include "engine/blocks/StereoOversampler.h"
 #include "engine/StereoWidener.h"
 #include "support/ProcessorFixture.h"
 
@@ -297,13 +297,13 @@ TEST (Idle, StageAtRestStaysSilent)
         std::function<std::unique_ptr<RestingStage>()> make;
     };
 
-    OversamplerBank bank;
+    const auto latency = [] (int configuration) { return StereoOversampler (configuration).getLatencyInSamples(); };
     const StageCase stageCases[] = {
         { "bite stage", [] { return std::make_unique<BiteRest>(); } },
         { "stereo widener", [] { return std::make_unique<WidenerRest>(); } },
-        { "mix's dry line, 4X latency", [&] { return std::make_unique<MixLineRest> (bank.getLatencyInSamples (1)); } },
-        { "mix's dry line, 2X latency", [&] { return std::make_unique<MixLineRest> (bank.getLatencyInSamples (0)); } },
-        { "mix's dry line, 8X compensated latency", [&] { return std::make_unique<MixLineRest> (bank.getLatencyInSamples (5)); } },
+        { "mix's dry line, 4X latency", [&] { return std::make_unique<MixLineRest> (latency (1)); } },
+        { "mix's dry line, 2X latency", [&] { return std::make_unique<MixLineRest> (latency (0)); } },
+        { "mix's dry line, 8X compensated latency", [&] { return std::make_unique<MixLineRest> (latency (5)); } },
     };
 
     for (const auto& stageCase : stageCases)

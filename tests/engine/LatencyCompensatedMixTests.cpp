@@ -1,5 +1,5 @@
 #include "engine/blocks/LatencyCompensatedMix.h"
-#include "engine/OversamplerBank.h"
+#include "engine/blocks/StereoOversampler.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,10 @@ namespace
     // Whole-number, fractional and largest latencies, and those of every oversampling choice.
     std::vector<float> latencies()
     {
-        OversamplerBank bank;
         std::vector<float> result { 0.0f, 3.7f, 10.0f };
 
-        for (int index = 0; index < OversamplerBank::numConfigurations; ++index)
-            result.push_back (bank.getLatencyInSamples (index));
+        for (int index = 0; index < StereoOversampler::numConfigurations; ++index)
+            result.push_back (StereoOversampler (index).getLatencyInSamples());
 
         return result;
     }
@@ -125,7 +124,7 @@ TEST (LatencyCompensatedMix, MatchesAFrameworkMixerBitForBit)
             EXPECT_EQ (mismatches, 0) << "of " << compared << " samples";
             EXPECT_GT (wetLeftOut, 0);
             EXPECT_GT (partLeftOut, 0);
-            EXPECT_EQ (mix.getWetMixProportion(), 0.0f);
+            EXPECT_TRUE (mix.canLeaveOutWetPath()) << "the last share, 0, has been reached";
         }
     }
 }
@@ -136,7 +135,7 @@ TEST (LatencyCompensatedMix, MatchesAFrameworkMixerBitForBit)
 // way to a new value, is never at rest.
 TEST (LatencyCompensatedMix, AtRestOnlyWhileItGivesZeros)
 {
-    const auto latency = OversamplerBank().getLatencyInSamples (1);
+    const auto latency = StereoOversampler (1).getLatencyInSamples();
     ASSERT_NE (latency, std::floor (latency)) << "a fractional latency makes the all-pass ring";
 
     {

@@ -1,4 +1,4 @@
-#include "engine/OversamplerBank.h"
+#include "engine/DriveStage.h"
 #include "reference/ReferenceDriveStage.h"
 #include "support/ProcessorFixture.h"
 
@@ -17,14 +17,13 @@ namespace
 // prepared Oversampling object with the same settings reports (the oracle's).
 TEST (Oversampling, SixConfigurationsAndTheirLatencies)
 {
-    OversamplerBank bank;
     ReferenceOversampledCurve framework (shapeTanh);
     framework.prepare (512);
 
-    for (int index = 0; index < OversamplerBank::numConfigurations; ++index)
+    for (int index = 0; index < StereoOversampler::numConfigurations; ++index)
     {
         SCOPED_TRACE ("index " + juce::String (index));
-        const auto latency = bank.getLatencyInSamples (index);
+        const auto latency = StereoOversampler (index).getLatencyInSamples();
         const auto expected = framework.getLatencyInSamples (index);
         EXPECT_EQ (std::memcmp (&latency, &expected, sizeof (float)), 0) << latency << " vs " << expected;
         std::cout << "[ latency  ] index " << index << ": " << latency << " samples\n";
@@ -32,11 +31,11 @@ TEST (Oversampling, SixConfigurationsAndTheirLatencies)
         // The stage mixers compensate at most 10 samples of wet latency.
         EXPECT_LE (latency, 10.0f);
 
-        if (OversamplerBank::usesIntegerLatencyForIndex (index))
+        if (StereoOversampler::usesIntegerLatency (index))
         {
             EXPECT_TRUE (isWholeNumber (latency)) << latency;
             // The integer option only adds delay to the plain configuration's latency.
-            EXPECT_GT (latency, bank.getLatencyInSamples (index - 3));
+            EXPECT_GT (latency, StereoOversampler (index - 3).getLatencyInSamples());
         }
         else
         {
@@ -44,8 +43,16 @@ TEST (Oversampling, SixConfigurationsAndTheirLatencies)
         }
     }
 
-    EXPECT_EQ (&bank.getStereoLoops (-1), &bank.getStereoLoops (0));
-    EXPECT_EQ (&bank.getStereoLoops (9), &bank.getStereoLoops (5));
+    // A drive stage given an index outside the configurations runs the nearest one.
+    DriveStage stage { OversampledCurve::tanh };
+    EngineSettings::DriveStage settings;
+
+    for (const auto& [index, nearest] : { std::pair (-1, 0), std::pair (9, 5) })
+    {
+        settings.oversampling = index;
+        stage.applySettings (settings);
+        EXPECT_EQ (stage.getLatencyInSamples(), StereoOversampler (nearest).getLatencyInSamples()) << index;
+    }
 }
 
 TEST (Oversampling, HostLatencyStaysZeroForEveryChoice)
@@ -61,8 +68,8 @@ TEST (Oversampling, HostLatencyStaysZeroForEveryChoice)
 
         SCOPED_TRACE (choice);
         EXPECT_EQ (p.getLatencySamples(), 0);
-        EXPECT_EQ (p.engine.chain.getOversampling(), choice);
-        EXPECT_EQ (p.engine.chain.getWeightStage().getOversampling(), 5 - choice);
-        EXPECT_FLOAT_EQ (p.engine.chain.getLatencyInSamples(), p.engine.chain.getOversamplers().getLatencyInSamples (choice));
+        EXPECT_EQ (p.engine.getDistortionStage().getOversampling(), choice);
+        EXPECT_EQ (p.engine.getWeightStage().getOversampling(), 5 - choice);
+        EXPECT_FLOAT_EQ (p.engine.getDistortionStage().getLatencyInSamples(), StereoOversampler (choice).getLatencyInSamples());
     }
 }

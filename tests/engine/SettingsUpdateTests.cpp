@@ -24,8 +24,8 @@ TEST (SettingsUpdate, FirstPrepareToPlayPreparesOnce)
 
     EXPECT_EQ (p.engine.getPrepareCount(), 1);
     EXPECT_EQ (p.engine.getResetCount(), 1);
-    EXPECT_EQ (p.engine.chain.getOversampling(), 1);
-    EXPECT_EQ (p.engine.chain.getWeightStage().getOversampling(), 1);
+    EXPECT_EQ (p.engine.getDistortionStage().getOversampling(), 1);
+    EXPECT_EQ (p.engine.getWeightStage().getOversampling(), 1);
     EXPECT_FALSE (p.isUpdatePending());
 
     p.prepareToPlay (48000.0, 256);
@@ -77,9 +77,9 @@ TEST (SettingsUpdate, OversamplingChangeSwitchesWithoutPreparing)
 
         EXPECT_EQ (p.engine.getPrepareCount(), before.prepares);
         EXPECT_EQ (p.engine.getResetCount(), before.resets);
-        EXPECT_EQ (p.engine.chain.getOversampling(), c.distortion);
-        EXPECT_EQ (p.engine.chain.getWeightStage().getOversampling(), c.weight);
-        EXPECT_EQ (p.engine.chain.getLatencyInSamples(), p.engine.chain.getOversamplers().getLatencyInSamples (c.distortion));
+        EXPECT_EQ (p.engine.getDistortionStage().getOversampling(), c.distortion);
+        EXPECT_EQ (p.engine.getWeightStage().getOversampling(), c.weight);
+        EXPECT_EQ (p.engine.getDistortionStage().getLatencyInSamples(), StereoOversampler (c.distortion).getLatencyInSamples());
         EXPECT_GT (buffer.getMagnitude (0, 128), 0.0f);
 
         for (int ch = 0; ch < 2; ++ch)
@@ -94,19 +94,20 @@ TEST (SettingsUpdate, ValuesReachTheEngine)
     auto& p = *fixture.processor;
     auto& mb = p.multiBandParameters;
     auto& wp = p.weightParameters;
-    const auto& chain = p.engine.chain;
-    const auto& weight = chain.getWeightStage();
+    const auto& settings = p.engine.getSettings(); // as the engine last applied them
+    const auto& distortion = settings.distortion;
+    const auto& weight = settings.weight;
 
     // Defaults.
-    EXPECT_FLOAT_EQ (chain.getWetMixProportion(), 1.0f);
-    EXPECT_FLOAT_EQ (chain.getInputGain(), 1.0f);
-    EXPECT_FLOAT_EQ (weight.getInputGain(), 1.0f) << "weightInGain 0 dB";
-    EXPECT_FLOAT_EQ (weight.getWetMixProportion(), 0.0f) << "weightInGain 0 dB";
-    EXPECT_FLOAT_EQ (chain.getPostLowpassCutoff(), 22000.0f) << "below 24 kHz: untouched";
-    EXPECT_FLOAT_EQ (chain.getPreHighpassCutoff(), 0.0f);
-    EXPECT_FLOAT_EQ (weight.getPreHighpassCutoff(), 20.0f);
-    EXPECT_EQ (chain.getShaper(), 0);
-    EXPECT_EQ (weight.getShaper(), 0);
+    EXPECT_FLOAT_EQ (distortion.wetShare, 1.0f);
+    EXPECT_FLOAT_EQ (distortion.inputGain, 1.0f);
+    EXPECT_FLOAT_EQ (weight.inputGain, 1.0f) << "weightInGain 0 dB";
+    EXPECT_FLOAT_EQ (weight.wetShare, 0.0f) << "weightInGain 0 dB";
+    EXPECT_FLOAT_EQ (p.engine.getDistortionStage().getPostLowpassCutoff(), 22000.0f) << "below 24 kHz: untouched";
+    EXPECT_FLOAT_EQ (p.engine.getDistortionStage().getPreHighpassCutoff(), 0.0f);
+    EXPECT_FLOAT_EQ (p.engine.getWeightStage().getPreHighpassCutoff(), 20.0f);
+    EXPECT_EQ (distortion.shaper, 0);
+    EXPECT_EQ (weight.shaper, 0);
 
     PreparedProcessor::set (*mb.biteMix, 20.0f);
     PreparedProcessor::set (*mb.stereoMix, 35.0f);
@@ -121,18 +122,18 @@ TEST (SettingsUpdate, ValuesReachTheEngine)
     fixture.process (buffer);
     EXPECT_FALSE (p.isUpdatePending());
 
-    EXPECT_FLOAT_EQ (chain.getBiteStage().getWetMixProportion(), 0.2f);
-    EXPECT_FLOAT_EQ (chain.getStereoWidener().getWetMixProportion(), 0.35f);
-    EXPECT_FLOAT_EQ (chain.getWetMixProportion(), 0.5f);
-    EXPECT_NEAR (chain.getInputGain(), 10.0f, 1e-5f);
-    EXPECT_NEAR (weight.getInputGain(), 10.0f, 1e-5f);
-    EXPECT_FLOAT_EQ (weight.getWetMixProportion(), 0.1f) << "20 dB / 200";
+    EXPECT_FLOAT_EQ (settings.biteShare, 0.2f);
+    EXPECT_FLOAT_EQ (settings.stereoShare, 0.35f);
+    EXPECT_FLOAT_EQ (distortion.wetShare, 0.5f);
+    EXPECT_NEAR (distortion.inputGain, 10.0f, 1e-5f);
+    EXPECT_NEAR (weight.inputGain, 10.0f, 1e-5f);
+    EXPECT_FLOAT_EQ (weight.wetShare, 0.1f) << "20 dB / 200";
     EXPECT_FLOAT_EQ (p.engine.getCrossoverFrequency(), 160.0f);
 
     PreparedProcessor::set (*mb.biteMix, 50.0f);
     PreparedProcessor::set (*mb.multiBandFreq, 1.0f);
     fixture.process (buffer);
-    EXPECT_FLOAT_EQ (chain.getBiteStage().getWetMixProportion(), 0.5f);
+    EXPECT_FLOAT_EQ (settings.biteShare, 0.5f);
     EXPECT_FLOAT_EQ (p.engine.getCrossoverFrequency(), 120.0f);
 
     // Internal settings: not published, so applied by a direct update.
@@ -143,12 +144,12 @@ TEST (SettingsUpdate, ValuesReachTheEngine)
     PreparedProcessor::set (*mb.distortionHighpass, 1000.0f);
     PreparedProcessor::set (*wp.weightLowpass, 5000.0f);
     p.updateEngineSettings();
-    EXPECT_EQ (chain.getShaper(), 1);
-    EXPECT_EQ (weight.getShaper(), 1);
-    EXPECT_NEAR (chain.getCompensationGain(), 0.01f, 1e-7f);
-    EXPECT_NEAR (weight.getCompensationGain(), 100.0f, 1e-3f);
-    EXPECT_NEAR (chain.getPreHighpassCutoff(), 1000.0f, 0.5f);
-    EXPECT_NEAR (weight.getPostLowpassCutoff(), 5000.0f, 0.5f);
+    EXPECT_EQ (distortion.shaper, 1);
+    EXPECT_EQ (weight.shaper, 1);
+    EXPECT_NEAR (distortion.compensationGain, 0.01f, 1e-7f);
+    EXPECT_NEAR (weight.compensationGain, 100.0f, 1e-3f);
+    EXPECT_NEAR (p.engine.getDistortionStage().getPreHighpassCutoff(), 1000.0f, 0.5f);
+    EXPECT_NEAR (p.engine.getWeightStage().getPostLowpassCutoff(), 5000.0f, 0.5f);
 }
 
 // Cut-offs at or above half the rate are pulled just below it; lower ones are left alone.
@@ -164,9 +165,9 @@ TEST (SettingsUpdate, CutoffsStayBelowHalfTheSampleRate)
         PreparedProcessor::set (*p.weightParameters.weightLowpass, 22000.0f);
         p.updateEngineSettings();
 
-        const auto& chain = p.engine.chain;
-        const auto& weight = chain.getWeightStage();
-        const float cutoffs[] = { chain.getPostLowpassCutoff(), chain.getPreHighpassCutoff(),
+        const auto& distortion = p.engine.getDistortionStage();
+        const auto& weight = p.engine.getWeightStage();
+        const float cutoffs[] = { distortion.getPostLowpassCutoff(), distortion.getPreHighpassCutoff(),
                                   weight.getPostLowpassCutoff(), weight.getPreHighpassCutoff() };
 
         for (const auto cutoff : cutoffs)
@@ -205,7 +206,7 @@ TEST (SettingsUpdate, ChangeArrivingAfterAnUpdateIsNotLost)
     juce::AudioBuffer<float> buffer (2, 128);
     buffer.clear();
     fixture.process (buffer);
-    EXPECT_FLOAT_EQ (p.engine.chain.getStereoWidener().getWetMixProportion(), 0.1f);
+    EXPECT_FLOAT_EQ (p.engine.getSettings().stereoShare, 0.1f);
     EXPECT_FALSE (p.isUpdatePending());
 
     p.updateEngineSettings();
@@ -213,6 +214,6 @@ TEST (SettingsUpdate, ChangeArrivingAfterAnUpdateIsNotLost)
     EXPECT_TRUE (p.isUpdatePending()) << "the late change keeps the flag raised";
 
     fixture.process (buffer);
-    EXPECT_FLOAT_EQ (p.engine.chain.getStereoWidener().getWetMixProportion(), 0.4f);
+    EXPECT_FLOAT_EQ (p.engine.getSettings().stereoShare, 0.4f);
     EXPECT_FALSE (p.isUpdatePending());
 }

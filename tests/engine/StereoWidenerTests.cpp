@@ -37,12 +37,10 @@ namespace
 
 TEST (StereoWidener, DerivedConstants)
 {
-    StereoWidener widener;
-    widener.prepare ({ rate, 64, 2 });
-    EXPECT_NEAR (widener.getMidGain(), 0.5616f, 1e-6f);  // (1.5 - 0.78) * 0.78
-    EXPECT_NEAR (widener.getSideGain(), 0.2184f, 1e-6f); // (0.78 - 0.5) * 0.78
-    EXPECT_NEAR (widener.getDelay(), 404.592f, 1e-3f);   // 0.43^2 * 2080 + 20
-    EXPECT_EQ (widener.getDelaySamples(), 404);
+    EXPECT_NEAR (StereoWidener::midGain, 0.5616f, 1e-6f);  // (1.5 - 0.78) * 0.78
+    EXPECT_NEAR (StereoWidener::sideGain, 0.2184f, 1e-6f); // (0.78 - 0.5) * 0.78
+    EXPECT_NEAR (StereoWidener::delay, 404.592f, 1e-3f);   // 0.43^2 * 2080 + 20
+    EXPECT_EQ (StereoWidener::delaySamples, 404);
 }
 
 // Impulses on the left channel only, fully wet: mid = (L + R) / 2 is the high-passed input times

@@ -113,10 +113,10 @@ TEST (WetPathSkip, DefaultsAndMixZeroLeaveOutTheSilentPaths)
     }
 
     EXPECT_LE (largestDifference (a, b), referenceTolerance);
-    const auto& chain = pair.optimised.processor->engine.chain;
-    EXPECT_TRUE (chain.getWeightStage().isWetPathSkipped());
-    EXPECT_TRUE (chain.getBiteStage().isWetPathSkipped());
-    EXPECT_FALSE (chain.isWetPathSkipped());
+    const auto& engine = pair.optimised.processor->engine;
+    EXPECT_TRUE (engine.getWeightStage().isWetPathSkipped());
+    EXPECT_TRUE (engine.getBiteStage().isWetPathSkipped());
+    EXPECT_FALSE (engine.getDistortionStage().isWetPathSkipped());
 
     PreparedProcessor::set (*pair.optimised.processor->multiBandParameters.distortionMix, 0.0f);
     for (int block = 0; block < 20; ++block)
@@ -124,7 +124,7 @@ TEST (WetPathSkip, DefaultsAndMixZeroLeaveOutTheSilentPaths)
         fillNoise (input, random, 0.5f);
         pair.process (input, a, b);
     }
-    EXPECT_TRUE (chain.isWetPathSkipped());
+    EXPECT_TRUE (engine.getDistortionStage().isWetPathSkipped());
 }
 
 // Every published control at 0, half-way and maximum (the others at their defaults), and all at
@@ -317,7 +317,7 @@ TEST (WetPathSkip, LeavingFullMixMatchesTheReferenceAtEverySample)
             fillNoise (input, random, 0.5f);
             pair.process (input, a, b);
             largest = juce::jmax (largest, largestDifference (a, b));
-            sawSkippedDry = sawSkippedDry || pair.optimised.processor->engine.chain.isDryPathSkipped();
+            sawSkippedDry = sawSkippedDry || pair.optimised.processor->engine.getDistortionStage().isDryTermLeftOut();
         }
 
         EXPECT_TRUE (sawSkippedDry);
@@ -345,7 +345,7 @@ TEST (WetPathSkip, ResumedBiteReadsTheInputFromBeforeTheSwitch)
         pair.process (input, a, b);
     }
 
-    ASSERT_TRUE (pair.optimised.processor->engine.chain.getBiteStage().isWetPathSkipped());
+    ASSERT_TRUE (pair.optimised.processor->engine.getBiteStage().isWetPathSkipped());
     pair.setNormalised (biteIndex, 1.0f);
 
     constexpr int shortBlock = 16;
@@ -364,7 +364,7 @@ TEST (WetPathSkip, ResumedBiteReadsTheInputFromBeforeTheSwitch)
         }
     }
 
-    EXPECT_FALSE (pair.optimised.processor->engine.chain.getBiteStage().isWetPathSkipped());
+    EXPECT_FALSE (pair.optimised.processor->engine.getBiteStage().isWetPathSkipped());
     EXPECT_GT (largestOutput, 0.1f);
     EXPECT_LE (largest, referenceTolerance);
 }

@@ -24,7 +24,7 @@ void LatencyCompensatedMix::reset() noexcept
 
 void LatencyCompensatedMix::setWetMixProportion (float share) noexcept
 {
-    wetShare = juce::jlimit (0.0f, 1.0f, share);
+    const auto wetShare = juce::jlimit (0.0f, 1.0f, share);
     dryVolume.setTargetValue (1.0f - wetShare);
     wetVolume.setTargetValue (wetShare);
 }
@@ -50,60 +50,38 @@ void LatencyCompensatedMix::delay (const juce::dsp::AudioBlock<const float>& blo
     silentRun = silentRunAfter (silentRun, channels, numChannels, numSamples);
 
     // Both channels in one loop, so that their two recursions overlap. A block of one channel runs
-    // the second on the first one's samples and then puts its ring back as it was.
-    float keptRight[ringSize];
-
-    if (numChannels < 2)
-        std::copy_n (ring[1], ringSize, keptRight);
-
+    // it as both and keeps the left channel's output, written last.
     const auto* xLeft = block.getChannelPointer (0);
     const auto* xRight = numChannels > 1 ? block.getChannelPointer (1) : xLeft;
     auto* yLeft = out[0];
-    auto* yRight = numChannels > 1 ? out[1] : nullptr;
+    auto* yRight = numChannels > 1 ? out[1] : yLeft;
     auto* rLeft = ring[0];
     auto* rRight = ring[1];
     auto vLeft = allpass[0], vRight = allpass[1];
     const auto lag = (unsigned) d.delayInt;
     auto position = writePosition;
 
+    const auto run = [&] (auto next) {
+        for (size_t i = 0; i < numSamples; ++i, ++position)
+        {
+            rLeft[position & mask] = xLeft[i];
+            rRight[position & mask] = xRight[i];
+            vLeft = next (rLeft, vLeft);
+            vRight = next (rRight, vRight);
+            yRight[i] = vRight;
+            yLeft[i] = vLeft;
+        }
+    };
+
     if (d.delayFrac == 0)
-    {
-        for (size_t i = 0; i < numSamples; ++i, ++position)
-        {
-            rLeft[position & mask] = xLeft[i];
-            rRight[position & mask] = xRight[i];
-            vLeft = rLeft[(position - lag) & mask];
-            vRight = rRight[(position - lag) & mask];
-            yLeft[i] = vLeft;
-
-            if (yRight != nullptr)
-                yRight[i] = vRight;
-        }
-    }
+        run ([&] (const float* r, float) { return r[(position - lag) & mask]; });
     else
-    {
-        const auto alpha = d.alpha;
-
-        for (size_t i = 0; i < numSamples; ++i, ++position)
-        {
-            rLeft[position & mask] = xLeft[i];
-            rRight[position & mask] = xRight[i];
-            vLeft = rLeft[(position - lag - 1) & mask] + alpha * (rLeft[(position - lag) & mask] - vLeft);
-            vRight = rRight[(position - lag - 1) & mask] + alpha * (rRight[(position - lag) & mask] - vRight);
-            yLeft[i] = vLeft;
-
-            if (yRight != nullptr)
-                yRight[i] = vRight;
-        }
-    }
+        run ([&, alpha = d.alpha] (const float* r, float previous) {
+            return r[(position - lag - 1) & mask] + alpha * (r[(position - lag) & mask] - previous);
+        });
 
     allpass[0] = vLeft;
-
-    if (numChannels > 1)
-        allpass[1] = vRight;
-    else
-        std::copy_n (keptRight, ringSize, ring[1]);
-
+    allpass[1] = vRight;
     writePosition += (unsigned) numSamples;
 }
 

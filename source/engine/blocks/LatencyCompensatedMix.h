@@ -10,7 +10,8 @@
 // A stage's blend of its wet path with its own dry signal, delayed by the wet path's latency, as a
 // linear-rule juce::dsp::DryWetMixer computes it, sample for sample: the dry signal through the
 // mixer's first-order all-pass (Thiran) delay line, the dry and wet volumes gliding to 1 - share
-// and share, and out = wet * wetVolume + delayedDry * dryVolume. Up to two channels.
+// and share, and out = wet * wetVolume + delayedDry * dryVolume. Two channels, or one, which runs
+// as both (the right channel's line then follows it).
 //
 // The dry line takes every block, so nothing needs catching up when a share leaves an end. Parts
 // multiplied by exactly 0 are left out: the whole wet path while the share is 0 and not moving
@@ -26,7 +27,6 @@ public:
 
     // Written between blocks; glides over settingRampSeconds.
     void setWetMixProportion (float share) noexcept;
-    float getWetMixProportion() const noexcept { return wetShare; }
 
     // True while the whole wet path would be multiplied by 0 for the next block.
     bool canLeaveOutWetPath() const noexcept { return wetVolume.getTargetValue() == 0.0f && hasSteadySettings(); }
@@ -62,7 +62,6 @@ private:
 
     // The blend.
     double sampleRate = 44100.0; // the mixer's rate before it is prepared
-    float wetShare = 1.0f;
     juce::LinearSmoothedValue<float> dryVolume { 0.0f }, wetVolume { 1.0f };
     bool dryTermLeftOut = false;
 };

@@ -1,48 +1,74 @@
 #pragma once
 
+#include "engine/blocks/SnapToZero.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 
-// A first-order low-pass or high-pass for one or two channels, computed exactly as
-// juce::dsp::FirstOrderTPTFilter<float> computes it (same coefficient, the same float operations in
-// the same order, the same snap-to-zero of the states after each block), so the output is identical
-// to the bit; both channels run in one loop with their states in registers. A high-pass at 0 Hz
-// with empty states passes its input unchanged, so it is not computed.
+// A first-order low-pass or high-pass on two channels, as juce::dsp::FirstOrderTPTFilter<float>
+// has it: the same coefficient, two states and the same snap-to-zero of the states after each
+// block. A drive stage's loop takes its steps (FirstOrderStep.h) with the coefficient and the
+// states held here, so the output is identical to the framework's to the bit.
 class StereoFirstOrderFilter
 {
 public:
     using Type = juce::dsp::FirstOrderTPTFilterType; // lowpass or highpass
 
-    explicit StereoFirstOrderFilter (Type type);
+    explicit StereoFirstOrderFilter (Type filterType) : type (filterType) { update(); }
 
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    void prepare (double newSampleRate)
+    {
+        sampleRate = newSampleRate;
+        update();
+        reset();
+    }
+
     void reset() noexcept { states = {}; }
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
-    void setCutoffFrequency (float hz);
-    float getCutoffFrequency() const noexcept { return cutoffFrequency; }
+    // The cut-off asked for is remembered, and the filter runs at it pulled below half of the
+    // current sample rate, so that a later preparation at a lower rate keeps the filter stable.
+    void setCutoffFrequency (float hz)
+    {
+        requestedCutoff = hz;
+        update();
+    }
+
+    float getCutoffFrequency() const noexcept { return cutoff; } // as the filter runs
 
     // True while both states are exactly zero: silence in then stays silence.
     bool isAtRest() const noexcept { return states[0] == 0.0f && states[1] == 0.0f; }
 
-    // For a loop that takes this filter's steps on (OversamplerEdges): the coefficient and the
-    // states it works on, whether a block would leave its input unchanged (a high-pass at 0 Hz at
-    // rest, which process leaves out), and the snap to zero it owes the states after each block.
+    // The coefficient and the states (left, right) for the loop; whether a block would leave its
+    // input unchanged (a high-pass at 0 Hz at rest); the snap to zero the states get after each block.
     float getCoefficient() const noexcept { return G; }
     float* getStates() noexcept { return states.data(); }
     bool leavesInputUnchanged() const noexcept { return type == Type::highpass && G == 0.0f && isAtRest(); }
-    void snapStatesToZero() noexcept;
+
+    void snapStatesToZero() noexcept
+    {
+        for (auto& s : states)
+            snapStateToZero (s);
+    }
 
 private:
-    template <bool isLowpass>
-    void processChannels (float* left, float* right, size_t numSamples) noexcept;
+    void update()
+    {
+        // g = tan (pi * cutoff / rate) turns negative (or infinite) at or above half the rate and
+        // the filter unstable: such a cut-off is pulled just below, where the filter is still
+        // stable and, as a low-pass, practically transparent. Lower ones are left as they are.
+        constexpr double highestNyquistFraction = 0.9999;
+        const auto nyquist = 0.5 * sampleRate;
+        cutoff = (double) requestedCutoff < nyquist ? requestedCutoff : (float) (nyquist * highestNyquistFraction);
 
-    void update();
+        // As the framework writes it: g is rounded to float before G is formed from it.
+        const auto g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+        G = g / (1 + g);
+    }
 
     Type type;
     double sampleRate = 44100.0;
-    float cutoffFrequency = 1000.0f;
+    float requestedCutoff = 1000.0f, cutoff = 1000.0f;
     float G = 0;
     std::array<float, 2> states {};
 };

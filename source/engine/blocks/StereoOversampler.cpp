@@ -5,7 +5,6 @@
 #include "engine/simd/InstructionSets.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -100,9 +99,10 @@ namespace
     }
 }
 
-StereoOversampler::StereoOversampler (size_t factorExponent, bool useIntegerLatency)
+StereoOversampler::StereoOversampler (int configuration)
 {
-    state.numStages = (int) juce::jlimit<size_t> (1, StereoOversamplerState::maximumStages, factorExponent);
+    const auto useIntegerLatency = usesIntegerLatency (configuration);
+    state.numStages = configuration % 3 + 1;
     bool designsFit = true;
 
     // The framework's latency: each stage's (up and down, at its own rate) over the stage's rate.
@@ -178,25 +178,18 @@ bool StereoOversampler::isAtRest() const noexcept
     return zero;
 }
 
-void StereoOversampler::run (float* left, float* right, size_t numSamples, OversampledCurve curve,
-                             const OversamplerEdges& edges) noexcept
-{
-    simdLoops (instructionSetLimit).oversampledCurve (state, left, right, numSamples, curve, edges);
-}
-
 void StereoOversampler::process (const juce::dsp::AudioBlock<float>& block, OversampledCurve curve,
                                  const OversamplerEdges& edges) noexcept
 {
-    jassert (loopsFit);
-    const auto numSamples = block.getNumSamples();
+    jassert (loopsFit && block.getNumChannels() <= 2);
 
-    if (block.getNumChannels() == 0 || numSamples == 0)
+    if (! loopsFit || block.getNumChannels() == 0 || block.getNumSamples() == 0)
         return;
 
-    if (block.getNumChannels() == 1)
-        return processMono (block.getChannelPointer (0), numSamples, curve, edges);
-
-    run (block.getChannelPointer (0), block.getChannelPointer (1), numSamples, curve, edges);
+    // One channel runs as both: the loop stores the left lanes last, so that it keeps their output.
+    auto* left = block.getChannelPointer (0);
+    auto* right = block.getNumChannels() > 1 ? block.getChannelPointer (1) : left;
+    simdLoops (instructionSetLimit).oversampledCurve (state, left, right, block.getNumSamples(), curve, edges);
     snapStatesToZero();
 }
 
@@ -209,53 +202,4 @@ void StereoOversampler::snapStatesToZero() noexcept
             for (int s = 0; s < chain->direct; ++s)
                 for (auto& x : chain->states[s])
                     snapStateToZero (x);
-}
-
-void StereoOversampler::processMono (float* samples, size_t numSamples, OversampledCurve curve,
-                                     const OversamplerEdges& edges) noexcept
-{
-    // The left lanes do the work; a copy stands in for the right channel, whose lanes are then
-    // put back as they were (and snapped, as the framework snaps both channels after each block).
-    const auto before = state;
-    const auto preRight = edges.preHighpassStates != nullptr ? edges.preHighpassStates[1] : 0.0f;
-    const auto postRight = edges.postLowpassStates != nullptr ? edges.postLowpassStates[1] : 0.0f;
-    float copy[64];
-
-    for (size_t start = 0; start < numSamples; start += std::size (copy))
-    {
-        const auto length = std::min (std::size (copy), numSamples - start);
-        std::memcpy (copy, samples + start, sizeof (float) * length);
-        auto slice = edges;
-
-        for (auto* gains : { &slice.inputGains, &slice.outputGains })
-            if (*gains != nullptr)
-                *gains += start;
-
-        run (samples + start, copy, length, curve, slice);
-    }
-
-    if (edges.preHighpassStates != nullptr)
-        edges.preHighpassStates[1] = preRight;
-
-    if (edges.postLowpassStates != nullptr)
-        edges.postLowpassStates[1] = postRight;
-
-    for (size_t n = 0; n < state.stages.size(); ++n)
-    {
-        auto& stage = state.stages[n];
-        const auto& old = before.stages[n];
-
-        for (int s = 0; s < StereoOversamplerState::maximumSections; ++s)
-            for (int lane : { 1, 3 })
-            {
-                stage.up.states[s][lane] = old.up.states[s][lane];
-                stage.down.states[s][lane] = old.down.states[s][lane];
-            }
-
-        stage.downDelay[1] = old.downDelay[1];
-    }
-
-    state.delayInput[1] = before.delayInput[1];
-    state.delayOutput[1] = before.delayOutput[1];
-    snapStatesToZero();
 }

@@ -19,9 +19,13 @@
 class StereoOversampler
 {
 public:
-    // factorExponent 1-3 (2x, 4x, 8x); with the integer-latency option a fractional delay rounds
-    // the latency up to a whole number of samples, as the framework's option does.
-    StereoOversampler (size_t factorExponent, bool useIntegerLatency);
+    // The configurations a drive stage chooses from: 0 "2X", 1 "4X", 2 "8X", and 3-5 the same
+    // factors with the integer-latency option, whose fractional delay rounds the latency up to a
+    // whole number of samples, as the framework's option does.
+    static constexpr int numConfigurations = 6;
+    static bool usesIntegerLatency (int configuration) noexcept { return configuration >= 3; }
+
+    explicit StereoOversampler (int configuration);
 
     // The latency, in host samples, that the framework object reports once prepared; it follows
     // from the filter designs alone.
@@ -33,10 +37,10 @@ public:
 
     void reset() noexcept;
 
-    // Up-sampling, the curve, its scaling and down-sampling, in place, for a block of one or
-    // two channels (with one, the right channel's states stay as they are, as in the framework).
-    // The edges' steps run in the same loop, before and after (their filters' states are updated,
-    // not snapped to zero: that is left to their owner).
+    // Up-sampling, the curve, its scaling and down-sampling, in place, for a block of two channels
+    // (or of one, which runs as both; the right channel's states then follow it). The edges' steps
+    // run in the same loop, before and after (their filters' states are updated, not snapped to
+    // zero: that is left to their owner).
     void process (const juce::dsp::AudioBlock<float>& block, OversampledCurve curve, const OversamplerEdges& edges = {}) noexcept;
 
     // True while every filter state is exactly zero: silence in then gives silence out and
@@ -48,8 +52,6 @@ public:
     void limitInstructionSet (InstructionSet widest) noexcept { instructionSetLimit = widest; }
 
 private:
-    void run (float* left, float* right, size_t numSamples, OversampledCurve curve, const OversamplerEdges& edges) noexcept;
-    void processMono (float* samples, size_t numSamples, OversampledCurve curve, const OversamplerEdges& edges) noexcept;
     void snapStatesToZero() noexcept;
 
     StereoOversamplerState state;

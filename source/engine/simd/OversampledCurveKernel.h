@@ -441,11 +441,12 @@ namespace
                 }
             }
 
+            // The left lanes last: a block of one channel passes it as both.
             if (down0Runs)
             {
                 const auto i = pass - (size_t) numStages - 1;
-                left[i] = Q::firstLane (y);
                 right[i] = Q::secondLane (y);
+                left[i] = Q::firstLane (y);
             }
         };
 

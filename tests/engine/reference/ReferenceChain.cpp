@@ -34,22 +34,19 @@ void ReferenceChain::copySettingsFrom (const VrakEngine& engine)
     crossoverLowpass.setCutoffFrequency (engine.getCrossoverFrequency());
     crossoverHighpass.setCutoffFrequency (engine.getCrossoverFrequency());
 
-    const auto& chain = engine.chain;
-    distortion.setOversampling (chain.getOversampling(), chain.getShaper());
-    distortion.setCutoffs (chain.getPreHighpassCutoff(), chain.getPostLowpassCutoff());
-    distortion.setInputGain (chain.getInputGain());
-    distortion.setCompensationGain (chain.getCompensationGain());
-    distortion.setWetMixProportion (chain.getWetMixProportion());
+    const auto& settings = engine.getSettings();
+    const auto copy = [] (ReferenceDriveStage& stage, const EngineSettings::DriveStage& s, const DriveStage& engineStage) {
+        stage.setOversampling (s.oversampling, s.shaper);
+        stage.setCutoffs (engineStage.getPreHighpassCutoff(), engineStage.getPostLowpassCutoff());
+        stage.setInputGain (s.inputGain);
+        stage.setCompensationGain (s.compensationGain);
+        stage.setWetMixProportion (juce::jlimit (0.0f, 1.0f, s.wetShare));
+    };
 
-    const auto& w = chain.getWeightStage();
-    weight.setOversampling (w.getOversampling(), w.getShaper());
-    weight.setCutoffs (w.getPreHighpassCutoff(), w.getPostLowpassCutoff());
-    weight.setInputGain (w.getInputGain());
-    weight.setCompensationGain (w.getCompensationGain());
-    weight.setWetMixProportion (w.getWetMixProportion());
-
-    bite.setWetMixProportion (chain.getBiteStage().getWetMixProportion());
-    widener.setWetMixProportion (chain.getStereoWidener().getWetMixProportion());
+    copy (distortion, settings.distortion, engine.getDistortionStage());
+    copy (weight, settings.weight, engine.getWeightStage());
+    bite.setWetMixProportion (juce::jlimit (0.0f, 1.0f, settings.biteShare));
+    widener.setWetMixProportion (juce::jlimit (0.0f, 1.0f, settings.stereoShare));
 }
 
 void ReferenceChain::process (const juce::dsp::ProcessContextReplacing<float>& context)

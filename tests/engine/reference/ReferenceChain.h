@@ -23,8 +23,8 @@ public:
     void reset();
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
-    // Takes every setting the engine's stages hold (call it before each block, after the engine
-    // has been given the block's settings).
+    // Takes the settings the engine last applied, and the crossover and cut-offs it runs at (call
+    // it before each block, after the engine has been given the block's settings).
     void copySettingsFrom (const VrakEngine& engine);
     void setBiteSeed (juce::int64 seed) { bite.setRandomSeed (seed); }
 
