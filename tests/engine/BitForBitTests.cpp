@@ -10,7 +10,6 @@
 #include "engine/blocks/StereoOversampler.h"
 #include "engine/blocks/StereoFirstOrderFilter.h"
 #include "engine/simd/InstructionSets.h"
-#include "engine/simd/JitteredReadKernel.h"
 #include "engine/VrakEngine.h"
 
 #include <cmath>
@@ -361,9 +360,45 @@ TEST (BitForBit, EngineMatchesTheReferenceChain)
         }
 }
 
+namespace
+{
+    // One read as juce::dsp::DelayLine<float, Lagrange3rd>::popSample computes it, step for step,
+    // from a ring of a power-of-two size that holds sample t at t & mask: `time` is the sample the
+    // read belongs to (not yet written).
+    float jitteredRead (const std::vector<float>& ring, std::uint32_t mask, std::uint32_t time, float delay)
+    {
+        auto delayInt = (int) delay; // delay > 0: the floor
+        auto delayFrac = delay - (float) delayInt;
+
+        if (delayInt >= 1)
+        {
+            delayFrac++;
+            delayInt--;
+        }
+
+        // The newest value read is the sample delayInt before this one, then three older ones.
+        const auto newest = time - (std::uint32_t) delayInt;
+        const auto value1 = ring[newest & mask];
+        const auto value2 = ring[(newest - 1) & mask];
+        const auto value3 = ring[(newest - 2) & mask];
+        const auto value4 = ring[(newest - 3) & mask];
+
+        const auto d1 = delayFrac - 1.f;
+        const auto d2 = delayFrac - 2.f;
+        const auto d3 = delayFrac - 3.f;
+
+        const auto c1 = -d1 * d2 * d3 / 6.f;
+        const auto c2 = d2 * d3 * 0.5f;
+        const auto c3 = -d1 * d3 * 0.5f;
+        const auto c4 = d1 * d2 / 6.f;
+
+        return value1 * c1 + delayFrac * (value2 * c2 + value3 * c3 + value4 * c4);
+    }
+}
+
 // The bite stage's delay-line reads: every row of the loops table gives the same floats as the
-// scalar read, for delays across the ring, its wrap and the jitter's whole range, and for block
-// lengths with a remainder after the lanes.
+// framework's read, for delays across the ring, its wrap and the jitter's whole range, and for
+// block lengths with a remainder after the lanes.
 TEST (BitForBit, JitteredReadsOfEveryInstructionSetMatch)
 {
     std::vector<std::pair<const char*, decltype (SimdLoops::jitteredReads)>> variants;
@@ -385,7 +420,7 @@ TEST (BitForBit, JitteredReadsOfEveryInstructionSetMatch)
 
             std::vector<float> expected (length);
             for (size_t i = 0; i < length; ++i)
-                expected[i] = jitteredRead ({ ring.data(), mask, time }, time + (std::uint32_t) i, delays[i]);
+                expected[i] = jitteredRead (ring, mask, time + (std::uint32_t) i, delays[i]);
 
             for (const auto& [name, reads] : variants)
             {
