@@ -23,10 +23,6 @@ namespace
         static F asFloat (I v) noexcept { return _mm256_castsi256_ps (v); }
         static I asBits (F v) noexcept { return _mm256_castps_si256 (v); }
 
-        static F add (F a, F b) noexcept { return _mm256_add_ps (a, b); }
-        static F sub (F a, F b) noexcept { return _mm256_sub_ps (a, b); }
-        static F mul (F a, F b) noexcept { return _mm256_mul_ps (a, b); }
-        static F div (F a, F b) noexcept { return _mm256_div_ps (a, b); }
         static F xorF (F a, F b) noexcept { return _mm256_xor_ps (a, b); }
         static F isNaN (F a) noexcept { return _mm256_cmp_ps (a, a, _CMP_UNORD_Q); }
         static F select (F mask, F a, F b) noexcept { return _mm256_blendv_ps (b, a, mask); }

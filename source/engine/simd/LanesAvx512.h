@@ -27,10 +27,6 @@ namespace
         static F asFloat (I v) noexcept { return _mm512_castsi512_ps (v); }
         static I asBits (F v) noexcept { return _mm512_castps_si512 (v); }
 
-        static F add (F a, F b) noexcept { return _mm512_add_ps (a, b); }
-        static F sub (F a, F b) noexcept { return _mm512_sub_ps (a, b); }
-        static F mul (F a, F b) noexcept { return _mm512_mul_ps (a, b); }
-        static F div (F a, F b) noexcept { return _mm512_div_ps (a, b); }
         static F xorF (F a, F b) noexcept { return _mm512_castsi512_ps (_mm512_xor_si512 (asBits (a), asBits (b))); }
         static F isNaN (F a) noexcept { return asFloat (fromMask (_mm512_cmp_ps_mask (a, a, _CMP_UNORD_Q))); }
         static F select (F mask, F a, F b) noexcept { return _mm512_mask_blend_ps (toMask (asBits (mask)), b, a); }

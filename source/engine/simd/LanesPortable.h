@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 // Four lanes in plain C++, the same operations as Sse2Lanes lane by lane with the same results
 // (masks all ones or all zeros per lane, integer arithmetic wrapping, a truncation out of range
@@ -71,22 +72,6 @@ namespace
             return eachI ([&] (int k) { return (std::int32_t) bitsOf (a.v[k]); });
         }
 
-        static F add (F a, F b) noexcept
-        {
-            return eachF ([&] (int k) { return a.v[k] + b.v[k]; });
-        }
-        static F sub (F a, F b) noexcept
-        {
-            return eachF ([&] (int k) { return a.v[k] - b.v[k]; });
-        }
-        static F mul (F a, F b) noexcept
-        {
-            return eachF ([&] (int k) { return a.v[k] * b.v[k]; });
-        }
-        static F div (F a, F b) noexcept
-        {
-            return eachF ([&] (int k) { return a.v[k] / b.v[k]; });
-        }
         static F xorF (F a, F b) noexcept
         {
             return eachF ([&] (int k) { return floatOf (bitsOf (a.v[k]) ^ bitsOf (b.v[k])); });
@@ -185,8 +170,14 @@ namespace
     };
 
     // The arithmetic operators, lane by lane, as the vector types of the other sets have them.
-    inline PortableLanes::F operator+ (PortableLanes::F a, PortableLanes::F b) noexcept { return PortableLanes::add (a, b); }
-    inline PortableLanes::F operator- (PortableLanes::F a, PortableLanes::F b) noexcept { return PortableLanes::sub (a, b); }
-    inline PortableLanes::F operator* (PortableLanes::F a, PortableLanes::F b) noexcept { return PortableLanes::mul (a, b); }
-    inline PortableLanes::F operator/ (PortableLanes::F a, PortableLanes::F b) noexcept { return PortableLanes::div (a, b); }
+    template <typename Op>
+    PortableLanes::F eachLane (PortableLanes::F a, PortableLanes::F b, Op op) noexcept
+    {
+        return { { op (a.v[0], b.v[0]), op (a.v[1], b.v[1]), op (a.v[2], b.v[2]), op (a.v[3], b.v[3]) } };
+    }
+
+    inline PortableLanes::F operator+ (PortableLanes::F a, PortableLanes::F b) noexcept { return eachLane (a, b, std::plus<float>()); }
+    inline PortableLanes::F operator- (PortableLanes::F a, PortableLanes::F b) noexcept { return eachLane (a, b, std::minus<float>()); }
+    inline PortableLanes::F operator* (PortableLanes::F a, PortableLanes::F b) noexcept { return eachLane (a, b, std::multiplies<float>()); }
+    inline PortableLanes::F operator/ (PortableLanes::F a, PortableLanes::F b) noexcept { return eachLane (a, b, std::divides<float>()); }
 }

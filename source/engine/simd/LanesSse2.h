@@ -22,10 +22,6 @@ namespace
         static F asFloat (I v) noexcept { return _mm_castsi128_ps (v); }
         static I asBits (F v) noexcept { return _mm_castps_si128 (v); }
 
-        static F add (F a, F b) noexcept { return _mm_add_ps (a, b); }
-        static F sub (F a, F b) noexcept { return _mm_sub_ps (a, b); }
-        static F mul (F a, F b) noexcept { return _mm_mul_ps (a, b); }
-        static F div (F a, F b) noexcept { return _mm_div_ps (a, b); }
         static F xorF (F a, F b) noexcept { return _mm_xor_ps (a, b); }
         static F isNaN (F a) noexcept { return _mm_cmpunord_ps (a, a); }
         static F select (F mask, F a, F b) noexcept { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); }

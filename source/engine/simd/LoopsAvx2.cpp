@@ -32,7 +32,7 @@ namespace
         {
             if constexpr (count == 1)
             {
-                v[0] = Curves4::scale (TanhKernel<Sse2Lanes>::tanh (v[0]));
+                v[0] = TanhKernel<Sse2Lanes>::tanh (v[0]) * _mm_set1_ps (curveOutputScale);
             }
             else
             {

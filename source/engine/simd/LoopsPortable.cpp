@@ -15,22 +15,6 @@ namespace
 #include "engine/simd/SilenceScanKernel.h"
 #include "engine/simd/TanhKernel.h"
 
-namespace
-{
-    struct TanhCurvePortable
-    {
-        static constexpr bool pairsSamples = false;
-
-        template <size_t count>
-        static void apply (Quad* v) noexcept
-        {
-            for (size_t k = 0; k < count; ++k)
-                v[k] = Curves4::scale (TanhKernel<PortableLanes>::tanh (v[k]));
-        }
-    };
-
-}
-
 bool oversamplingLoopsFit (const StereoOversamplerState& state) noexcept
 {
     return fitsFixedChains (state);
@@ -38,7 +22,7 @@ bool oversamplingLoopsFit (const StereoOversamplerState& state) noexcept
 
 const SimdLoops portableLoops {
     TanhKernel<PortableLanes>::block,
-    oversampledCurveBlock<TanhCurvePortable>,
+    oversampledCurveBlock<EachVectorCurve<TanhKernel<PortableLanes>::tanh>>,
     jitteredReadsBlock<PortableLanes>,
     bandSplitBlock<PortableLanes>,
     leadingZerosBlock<PortableLanes>,

@@ -17,24 +17,9 @@ namespace
 #include "engine/simd/SilenceScanKernel.h"
 #include "engine/simd/TanhKernel.h"
 
-namespace
-{
-    struct TanhCurveSse2
-    {
-        static constexpr bool pairsSamples = false;
-
-        template <size_t count>
-        VRAK_ALWAYS_INLINE static void apply (__m128* v) noexcept
-        {
-            for (size_t k = 0; k < count; ++k)
-                v[k] = Curves4::scale (TanhKernel<Sse2Lanes>::tanh (v[k]));
-        }
-    };
-}
-
 const SimdLoops sse2Loops {
     TanhKernel<Sse2Lanes>::block,
-    oversampledCurveBlock<TanhCurveSse2>,
+    oversampledCurveBlock<EachVectorCurve<TanhKernel<Sse2Lanes>::tanh>>,
     jitteredReadsBlock<Sse2Lanes>,
     bandSplitBlock<Sse2Lanes>,
     leadingZerosBlock<Sse2Lanes>,

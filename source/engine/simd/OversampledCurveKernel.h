@@ -39,12 +39,6 @@ namespace
         unrolled (step, std::make_index_sequence<count>());
     }
 
-    // Lanes 0-1 from a, lanes 2-3 from b.
-    VRAK_ALWAYS_INLINE Quad lowLanesOfFirstHighLanesOfSecond (Quad a, Quad b) noexcept
-    {
-        return Q::lowOfFirstHighOfSecond (a, b);
-    }
-
     // A chain with its section counts known when compiling, written out section by section so
     // that its states stay in registers. The direct path has as many sections as the delayed one
     // or one more; that last section leaves the delayed lanes as they are.
@@ -100,8 +94,8 @@ namespace
             }
             else
             {
-                states[s] = lowLanesOfFirstHighLanesOfSecond (state, states[s]);
-                x = lowLanesOfFirstHighLanesOfSecond (output, x);
+                states[s] = Q::lowOfFirstHighOfSecond (state, states[s]);
+                x = Q::lowOfFirstHighOfSecond (output, x);
             }
         }
 
@@ -485,33 +479,10 @@ namespace
     }
 
     //==============================================================================
-    // The curves on four lanes, as the scalar functions compute them.
-    struct Curves4
-    {
-        VRAK_ALWAYS_INLINE static Quad scale (Quad x) noexcept { return x * Q::set (curveOutputScale); }
-
-        // |x| by clearing the sign bit.
-        VRAK_ALWAYS_INLINE static Quad abs (Quad x) noexcept { return Q::clearSign (x); }
-
-        // (((a + 378) a + 17325) a + 135135) x / (((28 a + 3150) a + 62370) a + 135135), a = x^2
-        VRAK_ALWAYS_INLINE static Quad approxTanh (Quad x) noexcept
-        {
-            const auto a = x * x;
-            const auto numerator = (((a + Q::set (378.0f)) * a + Q::set (17325.0f)) * a + Q::set (135135.0f)) * x;
-            const auto denominator = ((Q::set (28.0f) * a + Q::set (3150.0f)) * a + Q::set (62370.0f)) * a + Q::set (135135.0f);
-            return numerator / denominator;
-        }
-
-        // -1 below -1, 1 above 1, x otherwise (NaN too: both comparisons are false).
-        VRAK_ALWAYS_INLINE static Quad hardClip (Quad x) noexcept
-        {
-            const auto one = Q::set (1.0f), minusOne = Q::set (-1.0f);
-            const auto below = Q::less (x, minusOne), above = Q::greater (x, one);
-            return Q::select (above, one, Q::select (below, minusOne, x));
-        }
-    };
-
-    struct AbsCurve
+    // A curve that shapes each vector of four oversampled values by itself, as the scalar
+    // function computes it lane by lane, then scales it.
+    template <Quad (*shape) (Quad)>
+    struct EachVectorCurve
     {
         static constexpr bool pairsSamples = false;
 
@@ -519,21 +490,21 @@ namespace
         VRAK_ALWAYS_INLINE static void apply (Quad* v) noexcept
         {
             for (size_t k = 0; k < count; ++k)
-                v[k] = Curves4::scale (Curves4::abs (v[k]));
+                v[k] = shape (v[k]) * Q::set (curveOutputScale);
         }
     };
 
-    struct ApproxTanhThenClipCurve
+    // The [7/6] Padé approximant of tanh, (((a + 378) a + 17325) a + 135135) x / (((28 a + 3150) a
+    // + 62370) a + 135135) with a = x^2, then a clip to [-1, 1] (NaN passes: both comparisons fail).
+    VRAK_ALWAYS_INLINE Quad approxTanhThenClip (Quad x) noexcept
     {
-        static constexpr bool pairsSamples = false;
-
-        template <size_t count>
-        VRAK_ALWAYS_INLINE static void apply (Quad* v) noexcept
-        {
-            for (size_t k = 0; k < count; ++k)
-                v[k] = Curves4::scale (Curves4::hardClip (Curves4::approxTanh (v[k])));
-        }
-    };
+        const auto a = x * x;
+        const auto numerator = (((a + Q::set (378.0f)) * a + Q::set (17325.0f)) * a + Q::set (135135.0f)) * x;
+        const auto denominator = ((Q::set (28.0f) * a + Q::set (3150.0f)) * a + Q::set (62370.0f)) * a + Q::set (135135.0f);
+        const auto y = numerator / denominator;
+        const auto one = Q::set (1.0f), minusOne = Q::set (-1.0f);
+        return Q::select (Q::greater (y, one), one, Q::select (Q::less (y, minusOne), minusOne, y));
+    }
 
     // The loop for each curve as the loops table calls it, with the set's own tanh curve policy.
     template <typename TanhCurve>
@@ -543,8 +514,8 @@ namespace
         switch (curve)
         {
             case OversampledCurve::tanh: return runOversampledCurve<TanhCurve> (state, left, right, numSamples, edges);
-            case OversampledCurve::abs: return runOversampledCurve<AbsCurve> (state, left, right, numSamples, edges);
-            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<ApproxTanhThenClipCurve> (state, left, right, numSamples, edges);
+            case OversampledCurve::abs: return runOversampledCurve<EachVectorCurve<Q::clearSign>> (state, left, right, numSamples, edges);
+            case OversampledCurve::approxTanhThenClip: return runOversampledCurve<EachVectorCurve<approxTanhThenClip>> (state, left, right, numSamples, edges);
         }
     }
 }

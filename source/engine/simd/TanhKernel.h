@@ -2,7 +2,8 @@
 
 // The block tanh's algorithm, written once over a lane policy V (SSE2 four lanes, AVX2 eight).
 // Included by the translation units that compile it for each instruction set; everything here has
-// internal linkage, so each of them keeps its own copy.
+// internal linkage, so each of them keeps its own copy. The float lanes have the arithmetic
+// operators; the integer lanes have named operations.
 //
 // It follows the C library's single-precision tanh (the fdlibm algorithm: tanh through expm1,
 // expm1 through argument reduction by ln 2 and a polynomial) lane by lane with the same float
@@ -38,9 +39,9 @@ namespace
 
         static Reduction reduceGeneral (F x, F half) noexcept
         {
-            const auto k = V::truncate (V::add (V::mul (V::set (invLn2), x), half));
+            const auto k = V::truncate (V::set (invLn2) * x + half);
             const auto t = V::toFloat (k);
-            return { k, V::sub (x, V::mul (t, V::set (ln2Hi))), V::mul (t, V::set (ln2Lo)) };
+            return { k, x - t * V::set (ln2Hi), t * V::set (ln2Lo) };
         }
 
         // The polynomial on the primary range: the correction e for the reduced argument xr,
@@ -55,31 +56,30 @@ namespace
             constexpr float q1 = -3.3333335072e-02f, q2 = 1.5873016091e-03f, q3 = -7.9365076090e-05f,
                             q4 = 4.0082177293e-06f, q5 = -2.0109921195e-07f;
 
-            const auto hfx = V::mul (V::set (0.5f), xr);
-            const auto hxs = V::mul (xr, hfx);
-            auto poly = V::add (V::set (q4), V::mul (hxs, V::set (q5)));
-            poly = V::add (V::set (q3), V::mul (hxs, poly));
-            poly = V::add (V::set (q2), V::mul (hxs, poly));
-            poly = V::add (V::set (q1), V::mul (hxs, poly));
-            const auto r1 = V::add (V::set (1.0f), V::mul (hxs, poly));
-            const auto t = V::sub (V::set (3.0f), V::mul (r1, hfx));
-            return { hxs, V::mul (hxs, V::div (V::sub (r1, t), V::sub (V::set (6.0f), V::mul (xr, t)))) };
+            const auto hfx = V::set (0.5f) * xr;
+            const auto hxs = xr * hfx;
+            auto poly = V::set (q4) + hxs * V::set (q5);
+            poly = V::set (q3) + hxs * poly;
+            poly = V::set (q2) + hxs * poly;
+            poly = V::set (q1) + hxs * poly;
+            const auto r1 = V::set (1.0f) + hxs * poly;
+            const auto t = V::set (3.0f) - r1 * hfx;
+            return { hxs, hxs * ((r1 - t) / (V::set (6.0f) - xr * t)) };
         }
 
         // The library's results for each k, from xr, its rounding error c and the polynomial.
-        static F resultK0 (F xr, const Primary& p) noexcept { return V::sub (xr, V::sub (V::mul (xr, p.e), p.hxs)); }
-        static F correctedE (F xr, F c, const Primary& p) noexcept { return V::sub (V::sub (V::mul (xr, V::sub (p.e, c)), c), p.hxs); }
-        static F resultKMinus1 (F xr, F ek) noexcept { return V::sub (V::mul (V::set (0.5f), V::sub (xr, ek)), V::set (0.5f)); }
-        static F resultFar (F xr, F ek, I k) noexcept { return V::sub (scaleByPowerOfTwo (V::sub (V::set (1.0f), V::sub (ek, xr)), k), V::set (1.0f)); }
+        static F resultK0 (F xr, const Primary& p) noexcept { return xr - (xr * p.e - p.hxs); }
+        static F correctedE (F xr, F c, const Primary& p) noexcept { return (xr * (p.e - c) - c) - p.hxs; }
+        static F resultKMinus1 (F xr, F ek) noexcept { return V::set (0.5f) * (xr - ek) - V::set (0.5f); }
+        static F resultFar (F xr, F ek, I k) noexcept { return scaleByPowerOfTwo (V::set (1.0f) - (ek - xr), k) - V::set (1.0f); }
 
-        static F resultBelow23 (F xr, F ek, I k, F powMinusK) noexcept
+        // From k = 1 to 56: one form below k = 23, another from there on, both with 2^-k.
+        static F resultPositiveK (F xr, F ek, I k) noexcept
         {
-            return scaleByPowerOfTwo (V::sub (V::sub (V::set (1.0f), powMinusK), V::sub (ek, xr)), k);
-        }
-
-        static F resultFrom23 (F xr, F ek, I k, F powMinusK) noexcept
-        {
-            return scaleByPowerOfTwo (V::add (V::sub (xr, V::add (ek, powMinusK)), V::set (1.0f)), k);
+            const auto powMinusK = powerOfTwo (V::subI (V::setI (0), k));
+            const auto below23 = scaleByPowerOfTwo ((V::set (1.0f) - powMinusK) - (ek - xr), k);
+            const auto from23 = scaleByPowerOfTwo ((xr - (ek + powMinusK)) + V::set (1.0f), k);
+            return V::select (V::asFloat (V::lessI (k, V::setI (23))), below23, from23);
         }
 
         // exp(x) - 1 for the arguments tanh asks for: 2|x| in [2, 44) and -2|x| in (-2, 0). The
@@ -96,24 +96,22 @@ namespace
 
             const auto general = reduceGeneral (x, V::select (negative, V::set (-0.5f), V::set (0.5f)));
 
-            const auto hiNear = V::select (negative, V::add (x, V::set (ln2Hi)), V::sub (x, V::set (ln2Hi)));
+            const auto hiNear = V::select (negative, x + V::set (ln2Hi), x - V::set (ln2Hi));
             const auto loNear = V::select (negative, V::set (-ln2Lo), V::set (ln2Lo));
             const auto kNear = V::selectI (V::asBits (negative), V::setI (-1), V::setI (1));
 
             const auto hi = V::select (V::asFloat (nearOne), hiNear, general.hi);
             const auto lo = V::select (V::asFloat (nearOne), loNear, general.lo);
-            const auto reduced = V::sub (hi, lo);
-            const auto c = V::sub (V::sub (hi, reduced), lo);
+            const auto reduced = hi - lo;
+            const auto c = (hi - reduced) - lo;
 
             const auto xr = V::select (V::asFloat (beyondHalfLn2), reduced, x);
             const auto k = V::andI (beyondHalfLn2, V::selectI (nearOne, kNear, general.k));
 
             const auto p = primary (xr);
             const auto ek = correctedE (xr, c, p);
-            const auto powMinusK = powerOfTwo (V::subI (V::setI (0), k)); // 2^-k
 
-            auto result = resultFrom23 (xr, ek, k, powMinusK);
-            result = V::select (V::asFloat (V::lessI (k, V::setI (23))), resultBelow23 (xr, ek, k, powMinusK), result);
+            auto result = resultPositiveK (xr, ek, k);
             result = V::select (V::asFloat (V::orI (V::lessI (k, V::setI (-1)), V::greaterI (k, V::setI (56)))), resultFar (xr, ek, k), result);
             result = V::select (V::asFloat (V::equalI (k, V::setI (-1))), resultKMinus1 (xr, ek), result);
             result = V::select (V::asFloat (V::equalI (k, V::setI (0))), resultK0 (xr, p), result);
@@ -135,10 +133,10 @@ namespace
             // Every lane below 1.5 ln2: k is 0 or -1, the reduction by one ln2.
             if (! V::anyLane (V::greaterI (hx, V::setI (0x3f851591))))
             {
-                const auto hi = V::add (x, V::set (ln2Hi));
+                const auto hi = x + V::set (ln2Hi);
                 const auto lo = V::set (-ln2Lo);
-                const auto reduced = V::sub (hi, lo);
-                const auto c = V::sub (V::sub (hi, reduced), lo);
+                const auto reduced = hi - lo;
+                const auto c = (hi - reduced) - lo;
                 const auto xr = V::select (V::asFloat (beyondHalfLn2), reduced, x);
 
                 const auto p = primary (xr);
@@ -148,10 +146,10 @@ namespace
             const auto nearOne = V::andI (beyondHalfLn2, V::lessI (hx, V::setI (0x3f851592)));
 
             const auto general = reduceGeneral (x, V::set (-0.5f));
-            const auto hi = V::select (V::asFloat (nearOne), V::add (x, V::set (ln2Hi)), general.hi);
+            const auto hi = V::select (V::asFloat (nearOne), x + V::set (ln2Hi), general.hi);
             const auto lo = V::select (V::asFloat (nearOne), V::set (-ln2Lo), general.lo);
-            const auto reduced = V::sub (hi, lo);
-            const auto c = V::sub (V::sub (hi, reduced), lo);
+            const auto reduced = hi - lo;
+            const auto c = (hi - reduced) - lo;
 
             const auto xr = V::select (V::asFloat (beyondHalfLn2), reduced, x);
             const auto k = V::andI (beyondHalfLn2, V::selectI (nearOne, V::setI (-1), general.k));
@@ -168,17 +166,11 @@ namespace
         VRAK_ALWAYS_INLINE static F expm1Above (F x) noexcept
         {
             const auto general = reduceGeneral (x, V::set (0.5f));
-            const auto reduced = V::sub (general.hi, general.lo);
-            const auto c = V::sub (V::sub (general.hi, reduced), general.lo);
+            const auto reduced = general.hi - general.lo;
+            const auto c = (general.hi - reduced) - general.lo;
             const auto k = general.k;
-
-            const auto p = primary (reduced);
-            const auto ek = correctedE (reduced, c, p);
-            const auto powMinusK = powerOfTwo (V::subI (V::setI (0), k));
-
-            auto result = resultFrom23 (reduced, ek, k, powMinusK);
-            result = V::select (V::asFloat (V::lessI (k, V::setI (23))), resultBelow23 (reduced, ek, k, powMinusK), result);
-            return V::select (V::asFloat (V::greaterI (k, V::setI (56))), resultFar (reduced, ek, k), result);
+            const auto ek = correctedE (reduced, c, primary (reduced));
+            return V::select (V::asFloat (V::greaterI (k, V::setI (56))), resultFar (reduced, ek, k), resultPositiveK (reduced, ek, k));
         }
 
         VRAK_ALWAYS_INLINE static F tanh (F x) noexcept
@@ -193,36 +185,35 @@ namespace
             // takes fewer of its branches: 2^-26 <= |x| < 1 and 1 <= |x| < 22.
             if (V::allLanes (V::andI (V::greaterI (ix, V::setI (0x327fffff)), V::lessI (ix, V::setI (0x3f800000)))))
             {
-                const auto t = expm1Below (V::mul (V::set (-2.0f), magnitude));
-                const auto z = V::div (V::xorF (t, signBit), V::add (t, two));
+                const auto t = expm1Below (V::set (-2.0f) * magnitude);
+                const auto z = V::xorF (t, signBit) / (t + two);
                 return V::select (negative, V::xorF (z, signBit), z);
             }
 
             if (V::allLanes (V::andI (V::greaterI (ix, V::setI (0x3f7fffff)), V::lessI (ix, V::setI (0x41b00000)))))
             {
-                const auto t = expm1Above (V::mul (two, magnitude));
-                const auto z = V::sub (one, V::div (two, V::add (t, two)));
+                const auto t = expm1Above (two * magnitude);
+                const auto z = one - two / (t + two);
                 return V::select (negative, V::xorF (z, signBit), z);
             }
 
             const auto atLeastOne = V::asFloat (V::greaterI (ix, V::setI (0x3f7fffff)));
-            const auto t = expm1 (V::select (atLeastOne, V::mul (two, magnitude), V::mul (V::set (-2.0f), magnitude)));
-            const auto tPlusTwo = V::add (t, two);
+            const auto t = expm1 (V::select (atLeastOne, two * magnitude, V::set (-2.0f) * magnitude));
 
             // 1 - 2 / (t + 2) from |x| = 1 on, -t / (t + 2) below: one division for both.
-            const auto quotient = V::div (V::select (atLeastOne, two, V::xorF (t, signBit)), tPlusTwo);
-            auto z = V::select (atLeastOne, V::sub (one, quotient), quotient);
+            const auto quotient = V::select (atLeastOne, two, V::xorF (t, signBit)) / (t + two);
+            auto z = V::select (atLeastOne, one - quotient, quotient);
             // From |x| = 22 on the result is 1 (1 - 1e-30 rounded).
             z = V::select (V::asFloat (V::greaterI (ix, V::setI (0x41afffff))), one, z);
             z = V::select (negative, V::xorF (z, signBit), z);
 
             // Below 2^-55 tanh(x) = x (1 + x); zero stays itself, sign included.
-            z = V::select (V::asFloat (V::lessI (ix, V::setI (0x24000000))), V::mul (x, V::add (one, x)), z);
+            z = V::select (V::asFloat (V::lessI (ix, V::setI (0x24000000))), x * (one + x), z);
             z = V::select (V::asFloat (V::equalI (ix, V::setI (0))), x, z);
 
             // The library returns 1/x +- 1 for infinities and NaN: +-1 for the infinities, and for
             // a NaN the NaN itself, quieted, which is what x + x gives.
-            const auto special = V::select (V::isNaN (x), V::add (x, x), V::select (negative, V::set (-1.0f), one));
+            const auto special = V::select (V::isNaN (x), x + x, V::select (negative, V::set (-1.0f), one));
             return V::select (V::asFloat (V::greaterI (ix, V::setI (0x7f7fffff))), special, z);
         }
 
