@@ -110,7 +110,24 @@ void LatencyCompensatedMix::mixWetSamples (const juce::dsp::AudioBlock<float>& b
     if (dryTermLeftOut)
         return;
 
-    // The framework mixer's order: the wet signal scaled, then the scaled dry signal added.
+    // The framework mixer's order: the wet signal scaled, then the scaled dry signal added. With
+    // the volumes standing still, a channel at a time (the same products, of the same constants).
+    if (hasSteadySettings())
+    {
+        const auto wet = wetVolume.getTargetValue(), dry = dryVolume.getTargetValue();
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            auto* y = block.getChannelPointer (ch);
+            const auto* d = delayed.getReadPointer ((int) ch);
+
+            for (size_t i = 0; i < numSamples; ++i)
+                y[i] = y[i] * wet + d[i] * dry;
+        }
+
+        return;
+    }
+
     for (size_t i = 0; i < numSamples; ++i)
     {
         const auto wet = wetVolume.getNextValue();
