@@ -53,6 +53,10 @@ public:
     void compensate (const juce::dsp::AudioBlock<float>& block) noexcept { compensationGain.process (block); }
     void endWetPath (const juce::dsp::AudioBlock<float>& block) noexcept { mix.mixWetSamples (block); }
 
+    // Lets `other`'s dry line run in the same loop as this stage's (LatencyCompensatedMix), for a
+    // stage that runs inside other's wet path.
+    void carryDryLineOf (DriveStage& other) noexcept { mix.carryDryLineOf (other.mix); }
+
     // True while nothing the stage holds can make it output anything but silence, and silence in
     // leaves it all as it is: every state zero, no gain or mix moving. A wet path that is left
     // out (and starts from rest when it comes back) does not count.

@@ -7,6 +7,10 @@ namespace
 
 VrakEngine::VrakEngine()
 {
+    // The distortion stage's dry line waits for the weight stage's, inside its wet path: the
+    // processor overlaps the two recursions.
+    weight.carryDryLineOf (distortion);
+
     const auto frequency = SubClean::frequencyForStep (settings.subCleanStep);
     crossoverLowpass.setCutoffFrequency (frequency);
     crossoverHighpass.setCutoffFrequency (frequency);

@@ -1,6 +1,7 @@
 #include "engine/blocks/LatencyCompensatedMix.h"
 
 #include "engine/blocks/SilentRun.h"
+#include "engine/simd/InstructionSets.h"
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ void LatencyCompensatedMix::reset() noexcept
     writePosition = 0;
     silentRun = ringSize;
     dryTermLeftOut = false;
+    lineWaits = false;
 }
 
 void LatencyCompensatedMix::setWetMixProportion (float share) noexcept
@@ -35,74 +37,138 @@ bool LatencyCompensatedMix::isAtRest() const noexcept
     return hasSteadySettings() && silentRun > maximumLatency + 1 && allpass[0] == 0.0f && allpass[1] == 0.0f;
 }
 
-void LatencyCompensatedMix::delay (const juce::dsp::AudioBlock<const float>& block, float latencyInSamples, float* const* out) noexcept
+// A dry line's pass over a block, both channels side by side so that their recursions overlap (a
+// block of one channel runs as both and keeps the left channel's output, written last): each input
+// into the line's ring, then the framework line's Thiran step, which takes the input delayInt
+// samples back (newer) and the one before it (older), out = older + alpha (newer - previous out);
+// without a fraction, newer alone.
+struct LatencyCompensatedMix::LinePass
 {
-    // The framework line's setDelay (with its clamp to the line's length) and its Thiran step: the
-    // input delayInt samples back (newer) and the one before it (older),
-    // out = older + alpha (newer - previous out).
-    const auto d = ThiranDelay::forDelay (juce::jlimit (0.0f, (float) maximumLatency, latencyInSamples));
-    const auto numSamples = block.getNumSamples();
-    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
-    constexpr unsigned mask = ringSize - 1;
+    const float* x[2];
+    float* y[2];
+    float* ring[2];
+    float v[2];
+    unsigned position, lag;
+    float alpha;
+    bool fractional;
 
-    // The silent run first: the output may overwrite the input.
-    const float* channels[] { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
-    silentRun = silentRunAfter (silentRun, channels, numChannels, numSamples);
+    template <bool withFraction>
+    VRAK_ALWAYS_INLINE void step (size_t i) noexcept
+    {
+        constexpr unsigned mask = ringSize - 1;
 
-    // Both channels in one loop, so that their two recursions overlap. A block of one channel runs
-    // it as both and keeps the left channel's output, written last.
-    const auto* xLeft = block.getChannelPointer (0);
-    const auto* xRight = numChannels > 1 ? block.getChannelPointer (1) : xLeft;
-    auto* yLeft = out[0];
-    auto* yRight = numChannels > 1 ? out[1] : yLeft;
-    auto* rLeft = ring[0];
-    auto* rRight = ring[1];
-    auto vLeft = allpass[0], vRight = allpass[1];
-    const auto lag = (unsigned) d.delayInt;
-    auto position = writePosition;
-
-    const auto run = [&] (auto next) {
-        for (size_t i = 0; i < numSamples; ++i, ++position)
+        for (int ch = 0; ch < 2; ++ch)
         {
-            rLeft[position & mask] = xLeft[i];
-            rRight[position & mask] = xRight[i];
-            vLeft = next (rLeft, vLeft);
-            vRight = next (rRight, vRight);
-            yRight[i] = vRight;
-            yLeft[i] = vLeft;
+            auto* r = ring[ch];
+            r[position & mask] = x[ch][i];
+            v[ch] = withFraction ? r[(position - lag - 1) & mask] + alpha * (r[(position - lag) & mask] - v[ch]) : r[(position - lag) & mask];
         }
-    };
 
-    if (d.delayFrac == 0)
-        run ([&] (const float* r, float) { return r[(position - lag) & mask]; });
+        y[1][i] = v[1];
+        y[0][i] = v[0];
+        ++position;
+    }
+};
+
+namespace
+{
+    template <typename... Passes>
+    void runPasses (bool fractional, size_t numSamples, Passes&... passes) noexcept
+    {
+        for (size_t i = 0; i < numSamples; ++i)
+            if (fractional)
+                (passes.template step<true> (i), ...);
+            else
+                (passes.template step<false> (i), ...);
+    }
+}
+
+void LatencyCompensatedMix::carryDryLineOf (LatencyCompensatedMix& other) noexcept
+{
+    passenger = &other;
+    other.carried = true;
+}
+
+LatencyCompensatedMix::LinePass LatencyCompensatedMix::startPass (const float* const* x, float* const* y, size_t numChannels, float latencyInSamples) noexcept
+{
+    // The framework line's setDelay, with its clamp to the line's length.
+    const auto d = ThiranDelay::forDelay (juce::jlimit (0.0f, (float) maximumLatency, latencyInSamples));
+    const auto second = numChannels > 1 ? 1 : 0;
+    return { { x[0], x[second] }, { y[0], y[second] }, { ring[0], ring[1] }, { allpass[0], allpass[1] }, writePosition, (unsigned) d.delayInt, d.alpha, d.delayFrac != 0 };
+}
+
+void LatencyCompensatedMix::endPass (const LinePass& pass) noexcept
+{
+    allpass[0] = pass.v[0];
+    allpass[1] = pass.v[1];
+    writePosition = pass.position;
+}
+
+void LatencyCompensatedMix::delay (const float* const* x, float* const* y, size_t numChannels, size_t numSamples, float latencyInSamples) noexcept
+{
+    auto own = startPass (x, y, numChannels, latencyInSamples);
+
+    if (passenger == nullptr || ! passenger->lineWaits)
+    {
+        runPasses (own.fractional, numSamples, own);
+    }
     else
-        run ([&, alpha = d.alpha] (const float* r, float previous) {
-            return r[(position - lag - 1) & mask] + alpha * (r[(position - lag) & mask] - previous);
-        });
+    {
+        // The passenger's line in the same loop, in place in its store of the dry signal.
+        const auto* store = passenger->delayed.getArrayOfWritePointers();
+        auto carriedPass = passenger->startPass (store, store, 2, passenger->waitingLatency);
+        jassert (own.fractional && carriedPass.fractional && passenger->waitingSamples == numSamples);
+        runPasses (true, numSamples, own, carriedPass);
+        passenger->endPass (carriedPass);
+        passenger->lineWaits = false;
+    }
 
-    allpass[0] = vLeft;
-    allpass[1] = vRight;
-    writePosition += (unsigned) numSamples;
+    endPass (own);
 }
 
 void LatencyCompensatedMix::mixDryOnly (const juce::dsp::AudioBlock<float>& block, float latencyInSamples) noexcept
 {
-    jassert (canLeaveOutWetPath());
-    float* out[2] { block.getChannelPointer (0), block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr };
-    delay (block, latencyInSamples, out);
+    jassert (canLeaveOutWetPath() && ! lineWaits);
+    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
+    float* channels[2] { block.getChannelPointer (0), block.getChannelPointer (numChannels - 1) };
+
+    // The silent run first: the output overwrites the input.
+    silentRun = silentRunAfter (silentRun, channels, numChannels, block.getNumSamples());
+    delay (channels, channels, numChannels, block.getNumSamples(), latencyInSamples);
     dryTermLeftOut = false;
 }
 
 void LatencyCompensatedMix::pushDrySamples (const juce::dsp::AudioBlock<const float>& block, float latencyInSamples) noexcept
 {
     jassert (block.getNumSamples() <= (size_t) delayed.getNumSamples());
-    delay (block, latencyInSamples, delayed.getArrayOfWritePointers());
+    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
+    const float* channels[2] { block.getChannelPointer (0), block.getChannelPointer (numChannels - 1) };
+    silentRun = silentRunAfter (silentRun, channels, numChannels, block.getNumSamples());
+
+    if (! carried)
+        return delay (channels, delayed.getArrayOfWritePointers(), numChannels, block.getNumSamples(), latencyInSamples);
+
+    // The line waits for its carrier's loop, the dry signal kept where the line writes (a block
+    // of one channel on both).
+    for (int ch = 0; ch < 2; ++ch)
+        std::copy_n (channels[ch], block.getNumSamples(), delayed.getWritePointer (ch));
+
+    waitingLatency = latencyInSamples;
+    waitingSamples = block.getNumSamples();
+    lineWaits = true;
 }
 
 void LatencyCompensatedMix::mixWetSamples (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const auto numSamples = block.getNumSamples();
     const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
+
+    if (lineWaits) // its carrier did not run
+    {
+        lineWaits = false;
+        const auto* store = delayed.getArrayOfWritePointers();
+        delay (store, store, 2, waitingSamples, waitingLatency);
+    }
 
     // At a share of 1 the dry term is multiplied by 0 and the wet one by 1: the block stays.
     dryTermLeftOut = wetVolume.getTargetValue() == 1.0f && hasSteadySettings();

@@ -39,6 +39,12 @@ public:
     void pushDrySamples (const juce::dsp::AudioBlock<const float>& block, float latencyInSamples) noexcept;
     void mixWetSamples (const juce::dsp::AudioBlock<float>& block) noexcept;
 
+    // Lets `other`'s dry line run in the same loop as this mix's next one, so that the processor
+    // overlaps their recursions: other.pushDrySamples then only keeps the block's dry signal, and
+    // its line runs with this mix's mixDryOnly or pushDrySamples, or by itself when its blend comes
+    // first.
+    void carryDryLineOf (LatencyCompensatedMix& other) noexcept;
+
     // True when the last block's dry term was left out (the share stood at 1).
     bool wasDryTermLeftOut() const noexcept { return dryTermLeftOut; }
 
@@ -50,8 +56,12 @@ public:
     bool isAtRest() const noexcept;
 
 private:
-    // The dry line: per channel a ring of the newest inputs and the all-pass's last output.
-    void delay (const juce::dsp::AudioBlock<const float>& block, float latencyInSamples, float* const* out) noexcept;
+    // The dry line: per channel a ring of the newest inputs and the all-pass's last output. A pass
+    // runs it over a block (and a waiting passenger's line in the same loop).
+    struct LinePass;
+    LinePass startPass (const float* const* x, float* const* y, size_t numChannels, float latencyInSamples) noexcept;
+    void endPass (const LinePass& pass) noexcept;
+    void delay (const float* const* x, float* const* y, size_t numChannels, size_t numSamples, float latencyInSamples) noexcept;
 
     static constexpr int ringSize = 16; // a power of two above maximumLatency + 1
     float ring[2][ringSize] {};
@@ -59,6 +69,12 @@ private:
     unsigned writePosition = 0;
     juce::int64 silentRun = ringSize; // inputs in a row, up to the newest, zero on every channel
     juce::AudioBuffer<float> delayed;
+
+    // A line carried by another mix's loop waits with its input in `delayed`.
+    LatencyCompensatedMix* passenger = nullptr;
+    bool carried = false, lineWaits = false;
+    float waitingLatency = 0.0f;
+    size_t waitingSamples = 0;
 
     // The blend.
     double sampleRate = 44100.0; // the mixer's rate before it is prepared
