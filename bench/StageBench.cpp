@@ -84,6 +84,25 @@ namespace
         });
     }
 
+    // The band split as the engine runs it: the input copied into both bands, the low-pass and the
+    // high-pass in one loop (StereoLinkwitzRileyFilter::processPair), the bands summed.
+    void bandSplitPaired (benchmark::State& state)
+    {
+        VrakEngine engine;
+        engine.prepareEngine (spec);
+        juce::AudioBuffer<float> bands (4, blockSize);
+
+        runStage (state, [&] (const auto& context) {
+            auto& block = context.getOutputBlock();
+            juce::dsp::AudioBlock<float> scratch (bands);
+            auto low = scratch.getSubsetChannelBlock (0, 2), high = scratch.getSubsetChannelBlock (2, 2);
+            low.copyFrom (block);
+            high.copyFrom (block);
+            StereoLinkwitzRileyFilter::processPair (engine.crossoverLowpass, low, engine.crossoverHighpass, high);
+            block.replaceWithSumOf (low, high);
+        });
+    }
+
     // Up-sampling, curve and 0.7 scaling, down-sampling; argument: oversampling choice.
     void distortionCurve (benchmark::State& state)
     {
@@ -135,6 +154,7 @@ namespace
 }
 
 BENCHMARK (bandSplit)->ArgName ("framework")->DenseRange (0, 1);
+BENCHMARK (bandSplitPaired);
 BENCHMARK (distortionCurve)->ArgName ("oversampler")->DenseRange (0, 5);
 BENCHMARK (weightStage);
 BENCHMARK (biteStage);

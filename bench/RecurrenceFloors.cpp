@@ -1,0 +1,241 @@
+#include "RecurrenceFloors.h"
+
+#include "engine/simd/InstructionSets.h"
+
+#if VRAK_HAS_SSE2
+#include "engine/simd/LanesSse2.h"
+#else
+#include "engine/simd/LanesPortable.h"
+#endif
+
+#include "engine/simd/BandSplitKernel.h"
+
+#include <utility>
+
+namespace
+{
+#if VRAK_HAS_SSE2
+    using Q = Sse2Lanes;
+#else
+    using Q = PortableLanes;
+#endif
+    using Quad = Q::F;
+
+    // Calls step (k) for k = 0 .. count - 1, written out, so that arrays indexed by k stay in
+    // registers.
+    template <typename Step, size_t... k>
+    VRAK_ALWAYS_INLINE void forEachCopy (Step&& step, std::index_sequence<k...>) noexcept
+    {
+        (step (k), ...);
+    }
+
+    template <size_t count, typename Step>
+    VRAK_ALWAYS_INLINE void forEachCopy (Step&& step) noexcept
+    {
+        forEachCopy (step, std::make_index_sequence<count>());
+    }
+
+    // Coefficients of a 120 Hz crossover at 48 kHz, as StereoLinkwitzRileyFilter derives them.
+    struct BandSplitCoefficients
+    {
+        Quad gain = Q::set (0.0078541f), r2g = Q::set (1.4142135f + 0.0078541f), norm = Q::set (0.9889785f);
+    };
+
+    struct BandSplitStates
+    {
+        Quad s1 = Q::set (0.0f), s2 = Q::set (0.0f), s3 = Q::set (0.0f), s4 = Q::set (0.0f);
+    };
+
+    // One sample of the band split's loop, with the input already in its four lanes.
+    VRAK_ALWAYS_INLINE Quad bandSplitStep (Quad x, BandSplitStates& s, const BandSplitCoefficients& c) noexcept
+    {
+        Quad yH, yL, yH2, yL2;
+        linkwitzRileySection (x, s.s1, s.s2, c.gain, c.r2g, c.norm, yH, yL);
+        linkwitzRileySection (Q::lowOfFirstHighOfSecond (yL, yH), s.s3, s.s4, c.gain, c.r2g, c.norm, yH2, yL2);
+        return Q::lowOfFirstHighOfSecond (yL2, yH2);
+    }
+
+    template <size_t copies>
+    void bandSplitChained (const float* in, float* out, size_t numSamples) noexcept
+    {
+        const BandSplitCoefficients c;
+        BandSplitStates s[copies];
+
+        for (size_t i = 0; i < numSamples; ++i)
+            forEachCopy<copies> ([&] (size_t k) VRAK_LAMBDA_ALWAYS_INLINE {
+                const auto at = (i * copies + k) * 4;
+                Q::store (out + at, bandSplitStep (Q::load (in + at), s[k], c));
+            });
+    }
+
+    // Stage 0 up: four sections on the direct lanes, three on the delayed ones (the fourth leaves
+    // them as they are); stage 1 up: three and two; stage 1 down: two and two; stage 0 down: three
+    // and three. Plausible half-band all-pass coefficients; any value in (0, 1) costs the same.
+    constexpr int up0Sections = 4, up1Sections = 3, down1Sections = 2, down0Sections = 3;
+    constexpr int allpassStates = up0Sections + up1Sections + down1Sections + down0Sections;
+    static_assert (recurrenceFloors::allpassStatesPerSample == (size_t) allpassStates * 4);
+
+    struct AllpassCoefficients
+    {
+        Quad alpha[allpassStates] {
+            Q::set (0.036681f), Q::set (0.248030f), Q::set (0.643070f), Q::set (0.924547f), // up 0
+            Q::set (0.101467f), Q::set (0.510024f), Q::set (0.877932f),                     // up 1
+            Q::set (0.164640f), Q::set (0.705424f),                                          // down 1
+            Q::set (0.066742f), Q::set (0.391289f), Q::set (0.786418f),                     // down 0
+        };
+    };
+
+    struct AllpassStates
+    {
+        Quad state[allpassStates] {};
+        Quad pending[2] {}; // the way up's two stage-1 outputs, for the way down of the next sample
+    };
+
+    // Section n of the chains: output = alpha * x + state; state = x - alpha * output. With
+    // `leavesDelayed`, lanes 2-3 (the delayed path, which has one section fewer) pass unchanged.
+    template <int n, bool leavesDelayed>
+    VRAK_ALWAYS_INLINE void allpassSection (Quad& x, Quad* state, const Quad* alpha) noexcept
+    {
+        const auto output = alpha[n] * x + state[n];
+        const auto newState = x - alpha[n] * output;
+
+        if constexpr (leavesDelayed)
+        {
+            state[n] = Q::lowOfFirstHighOfSecond (newState, state[n]);
+            x = Q::lowOfFirstHighOfSecond (output, x);
+        }
+        else
+        {
+            state[n] = newState;
+            x = output;
+        }
+    }
+
+    template <int first, int count, bool lastLeavesDelayed, int... s>
+    VRAK_ALWAYS_INLINE Quad allpassChain (Quad x, Quad* state, const Quad* alpha, std::integer_sequence<int, s...>) noexcept
+    {
+        (allpassSection<first + s, lastLeavesDelayed && s == count - 1> (x, state, alpha), ...);
+        return x;
+    }
+
+    // Sections first .. first + count - 1 in series.
+    template <int first, int count, bool lastLeavesDelayed>
+    VRAK_ALWAYS_INLINE Quad allpassChain (Quad x, Quad* state, const Quad* alpha) noexcept
+    {
+        return allpassChain<first, count, lastLeavesDelayed> (x, state, alpha, std::make_integer_sequence<int, count>());
+    }
+
+    VRAK_ALWAYS_INLINE Quad allpassStep (Quad x, AllpassStates& s, const AllpassCoefficients& c) noexcept
+    {
+        constexpr int up1 = up0Sections, down1 = up1 + up1Sections, down0 = down1 + down1Sections;
+
+        // The way down of the sample before, with its own averaging of the two paths left out.
+        const auto d0 = allpassChain<down1, down1Sections, false> (s.pending[0], s.state, c.alpha);
+        const auto d1 = allpassChain<down1, down1Sections, false> (s.pending[1], s.state, c.alpha);
+        const auto y = allpassChain<down0, down0Sections, false> (Q::lowPairs (d0, d1), s.state, c.alpha);
+
+        const auto a = allpassChain<0, up0Sections, true> (x, s.state, c.alpha);
+        s.pending[0] = allpassChain<up1, up1Sections, true> (Q::lowPairTwice (a), s.state, c.alpha);
+        s.pending[1] = allpassChain<up1, up1Sections, true> (Q::highPairTwice (a), s.state, c.alpha);
+        return y;
+    }
+
+    template <size_t copies>
+    void allpassChained (const float* in, float* out, size_t numSamples) noexcept
+    {
+        const AllpassCoefficients c;
+        AllpassStates s[copies];
+
+        for (size_t i = 0; i < numSamples; ++i)
+            forEachCopy<copies> ([&] (size_t k) VRAK_LAMBDA_ALWAYS_INLINE {
+                const auto at = (i * copies + k) * 4;
+                Q::store (out + at, allpassStep (Q::load (in + at), s[k], c));
+            });
+    }
+}
+
+namespace recurrenceFloors
+{
+    bool canRun() noexcept
+    {
+#if defined(VRAK_FLOORS_NEED_AVX512)
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512dq") != 0
+               && __builtin_cpu_supports ("avx512vl") != 0;
+#else
+        return true;
+#endif
+    }
+
+    void bandSplitChained (int copies, const float* in, float* out, size_t numSamples) noexcept
+    {
+        switch (copies)
+        {
+            case 1: return ::bandSplitChained<1> (in, out, numSamples);
+            case 2: return ::bandSplitChained<2> (in, out, numSamples);
+            case 4: return ::bandSplitChained<4> (in, out, numSamples);
+            default: return;
+        }
+    }
+
+    void bandSplitIndependent (const float* in, float* states, float* out, size_t numSamples) noexcept
+    {
+        const BandSplitCoefficients c;
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            auto* at = states + i * bandSplitStatesPerSample;
+            BandSplitStates s { Q::load (at), Q::load (at + 4), Q::load (at + 8), Q::load (at + 12) };
+            Q::store (out + i * 4, bandSplitStep (Q::load (in + i * 4), s, c));
+            Q::store (at, s.s1);
+            Q::store (at + 4, s.s2);
+            Q::store (at + 8, s.s3);
+            Q::store (at + 12, s.s4);
+        }
+    }
+
+    void allpassChained (int copies, const float* in, float* out, size_t numSamples) noexcept
+    {
+        switch (copies)
+        {
+            case 1: return ::allpassChained<1> (in, out, numSamples);
+            case 2: return ::allpassChained<2> (in, out, numSamples);
+            default: return;
+        }
+    }
+
+    void allpassWithBandSplitChained (const float* in, float* out, size_t numSamples) noexcept
+    {
+        const AllpassCoefficients allpassCoefficients;
+        const BandSplitCoefficients bandSplitCoefficients;
+        AllpassStates allpass;
+        BandSplitStates bandSplit;
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const auto x = Q::load (in + i * 4);
+            Q::store (out + i * 8, allpassStep (x, allpass, allpassCoefficients));
+            Q::store (out + i * 8 + 4, bandSplitStep (x, bandSplit, bandSplitCoefficients));
+        }
+    }
+
+    void allpassIndependent (const float* in, float* states, float* out, size_t numSamples) noexcept
+    {
+        const AllpassCoefficients c;
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            auto* at = states + i * allpassStatesPerSample;
+            AllpassStates s;
+            for (int n = 0; n < allpassStates; ++n)
+                s.state[n] = Q::load (at + 4 * n);
+            // The way down takes this sample's input in place of the way up's earlier values.
+            s.pending[0] = s.pending[1] = Q::load (in + i * 4);
+
+            const auto y = allpassStep (Q::load (in + i * 4), s, c);
+            Q::store (out + i * 4, y + s.pending[0] + s.pending[1]);
+            for (int n = 0; n < allpassStates; ++n)
+                Q::store (at + 4 * n, s.state[n]);
+        }
+    }
+}
