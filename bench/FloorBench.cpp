@@ -110,6 +110,28 @@ namespace
         addAudioCounters (state, (int) blockSize, rate);
     }
 
+    // What follows the drive loop at the default settings; argument 1: in one loop, 0: each
+    // recursion in its own loop over the block.
+    void floorEndOfSlice (benchmark::State& state)
+    {
+        if (skippedHere (state))
+            return;
+
+        const bool fused = state.range (0) != 0;
+        const auto in = noise (blockSize * 4, 3), wet = noise (blockSize * 4, 5);
+        std::vector<float> scratch (blockSize * 12), out (blockSize * 4);
+
+        for (auto _ : state)
+        {
+            recurrenceFloors::endOfSlice (fused, in.data(), wet.data(), scratch.data(), out.data(), blockSize);
+            benchmark::DoNotOptimize (out.data());
+            benchmark::DoNotOptimize (scratch.data());
+            benchmark::ClobberMemory();
+        }
+
+        addAudioCounters (state, (int) blockSize, rate);
+    }
+
     // The engine's band split loop alone (the widest set this processor has), on four channels.
     void engineBandSplitLoop (benchmark::State& state)
     {
@@ -183,5 +205,6 @@ BENCHMARK (engineBandSplitLoop);
 BENCHMARK (floorAllpass4x)->ArgName ("copies")->Arg (1)->Arg (2);
 BENCHMARK (floorAllpass4xIndependent);
 BENCHMARK (floorAllpass4xWithBandSplit);
+BENCHMARK (floorEndOfSlice)->ArgName ("fused")->DenseRange (0, 1);
 BENCHMARK (engineOversampler4x)->ArgName ("tanh")->DenseRange (0, 1);
 BENCHMARK (engineTanh4x);

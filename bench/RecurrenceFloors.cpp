@@ -140,6 +140,59 @@ namespace
         return y;
     }
 
+    // Plausible values for the stages after the drive loop: a 150 Hz Butterworth high-pass at
+    // 48 kHz, a Thiran delay of 2.6 samples, half wet and half dry.
+    struct EndOfSliceCoefficients
+    {
+        Quad b0 = Q::set (0.9862119f), b1 = Q::set (-1.9724238f), b2 = Q::set (0.9862119f);
+        Quad a1 = Q::set (-1.9722337f), a2 = Q::set (0.9726140f);
+        Quad alpha = Q::set (-0.2307692f), wetGain = Q::set (0.5f), dryGain = Q::set (0.5f);
+    };
+
+    struct EndOfSliceStates
+    {
+        Quad dry = Q::set (0.0f);
+        Quad first[2] { Q::set (0.0f), Q::set (0.0f) }, second[2] { Q::set (0.0f), Q::set (0.0f) };
+        BandSplitStates bandSplit;
+    };
+
+    constexpr size_t delayLag = 2; // whole samples of the dry delay
+
+    VRAK_ALWAYS_INLINE Quad biquadStep (Quad x, Quad* s, const EndOfSliceCoefficients& c) noexcept
+    {
+        const auto output = (c.b0 * x) + s[0];
+        s[0] = (c.b1 * x) - (c.a1 * output) + s[1];
+        s[1] = (c.b2 * x) - (c.a2 * output);
+        return output;
+    }
+
+    // The dry delay of sample i: older + alpha (newer - previous output), from the input before
+    // the block (zeros) or in it.
+    VRAK_ALWAYS_INLINE Quad dryStep (const float* in, size_t i, Quad& dry, const EndOfSliceCoefficients& c) noexcept
+    {
+        const auto newer = i >= delayLag ? Q::load (in + (i - delayLag) * 4) : Q::set (0.0f);
+        const auto older = i >= delayLag + 1 ? Q::load (in + (i - delayLag - 1) * 4) : Q::set (0.0f);
+        dry = older + c.alpha * (newer - dry);
+        return dry;
+    }
+
+    VRAK_ALWAYS_INLINE Quad widenerStep (Quad x, EndOfSliceStates& s, const EndOfSliceCoefficients& c) noexcept
+    {
+        return biquadStep (biquadStep (x, s.first, c), s.second, c);
+    }
+
+    VRAK_ALWAYS_INLINE Quad mixStep (Quad wet, Quad dry, const EndOfSliceCoefficients& c) noexcept
+    {
+        return wet * c.wetGain + dry * c.dryGain;
+    }
+
+    // Low-pass of the input in lanes 0-1, high-pass of the mix in lanes 2-3, then low + high.
+    VRAK_ALWAYS_INLINE Quad splitAndSumStep (Quad x, Quad mixed, BandSplitStates& s, const BandSplitCoefficients& c) noexcept
+    {
+        const auto bands = bandSplitStep (Q::lowOfFirstHighOfSecond (x, mixed), s, c);
+        return Q::lowPairTwice (bands) + Q::highPairTwice (bands);
+    }
+
     template <size_t copies>
     void allpassChained (const float* in, float* out, size_t numSamples) noexcept
     {
@@ -217,6 +270,41 @@ namespace recurrenceFloors
             Q::store (out + i * 8, allpassStep (x, allpass, allpassCoefficients));
             Q::store (out + i * 8 + 4, bandSplitStep (x, bandSplit, bandSplitCoefficients));
         }
+    }
+
+    void endOfSlice (bool fused, const float* in, const float* wet, float* scratch, float* out, size_t numSamples) noexcept
+    {
+        const EndOfSliceCoefficients c;
+        const BandSplitCoefficients split;
+        EndOfSliceStates s;
+        float* dry = scratch;
+        float* widened = scratch + numSamples * 4;
+        float* mixed = scratch + numSamples * 8;
+
+        if (fused)
+        {
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                const auto w = Q::load (wet + i * 4);
+                const auto d = dryStep (in, i, s.dry, c);
+                Q::store (widened + i * 4, widenerStep (w, s, c));
+                Q::store (out + i * 4, splitAndSumStep (Q::load (in + i * 4), mixStep (w, d, c), s.bandSplit, split));
+            }
+
+            return;
+        }
+
+        for (size_t i = 0; i < numSamples; ++i)
+            Q::store (dry + i * 4, dryStep (in, i, s.dry, c));
+
+        for (size_t i = 0; i < numSamples; ++i)
+            Q::store (widened + i * 4, widenerStep (Q::load (wet + i * 4), s, c));
+
+        for (size_t i = 0; i < numSamples; ++i)
+            Q::store (mixed + i * 4, mixStep (Q::load (wet + i * 4), Q::load (dry + i * 4), c));
+
+        for (size_t i = 0; i < numSamples; ++i)
+            Q::store (out + i * 4, splitAndSumStep (Q::load (in + i * 4), Q::load (mixed + i * 4), s.bandSplit, split));
     }
 
     void allpassIndependent (const float* in, float* states, float* out, size_t numSamples) noexcept

@@ -47,6 +47,15 @@ namespace recurrenceFloors
     // per sample (the oversampler's, then the band split's).
     void allpassWithBandSplitChained (const float* in, float* out, size_t numSamples) noexcept;
 
+    // The recursions that follow the drive loop at the default settings, on the drive's output
+    // `wet` and the slice's input `in` (vectors of four: left, right, left, right): the mix's dry
+    // signal through a Thiran all-pass delay of the input, the widener's two high-pass biquads
+    // (transposed direct form II, on a copy: their output only kept), the mix of wet and dry, the
+    // band split's low-pass of the input and high-pass of the mix, and the sum of the bands.
+    // `fused`: all in one loop; otherwise each in a loop of its own over the block, as separate
+    // stages run them. `scratch` holds 3 * numSamples vectors; out takes the sums.
+    void endOfSlice (bool fused, const float* in, const float* wet, float* scratch, float* out, size_t numSamples) noexcept;
+
     constexpr size_t bandSplitStatesPerSample = 16;
     constexpr size_t allpassStatesPerSample = 48;
 }
