@@ -36,6 +36,22 @@ namespace
         return true;
     }
 
+    // The clock during the floors: "GHz" from a chain of dependent integer additions (one cycle
+    // each), to turn their nanoseconds into cycles.
+    void floorClock (benchmark::State& state)
+    {
+        constexpr size_t adds = 1 << 16;
+
+        for (auto _ : state)
+            if (! recurrenceFloors::dependentIntegerAdds (adds))
+            {
+                state.SkipWithError ("no integer addition chain for this processor");
+                return;
+            }
+
+        state.counters["GHz"] = benchmark::Counter (adds * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+    }
+
     // Argument: independent copies in one loop.
     template <void (*chained) (int, const float*, float*, size_t) noexcept>
     void floorChained (benchmark::State& state)
@@ -199,6 +215,7 @@ namespace
     }
 }
 
+BENCHMARK (floorClock);
 BENCHMARK (floorBandSplit)->ArgName ("copies")->Arg (1)->Arg (2)->Arg (4);
 BENCHMARK (floorBandSplitIndependent);
 BENCHMARK (engineBandSplitLoop);

@@ -10,6 +10,7 @@
 
 #include "engine/simd/BandSplitKernel.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace
@@ -217,6 +218,23 @@ namespace recurrenceFloors
                && __builtin_cpu_supports ("avx512vl") != 0;
 #else
         return true;
+#endif
+    }
+
+    bool dependentIntegerAdds (size_t count) noexcept
+    {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+        std::uint64_t x = 0;
+
+        for (size_t i = 0; i < count; i += 8)
+            asm volatile ("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
+                          "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
+                          : "+r"(x));
+
+        return x != 0;
+#else
+        (void) count;
+        return false;
 #endif
     }
 

@@ -18,6 +18,10 @@ namespace recurrenceFloors
     // Whether this processor can run the code the floors were compiled to.
     bool canRun() noexcept;
 
+    // A chain of `count` dependent integer additions, one cycle each on x86-64 processors, so that
+    // its time gives the clock the floors ran at; false where there is no such chain here.
+    bool dependentIntegerAdds (size_t count) noexcept;
+
     // The band split as its loop computes it: lanes low-pass left, low-pass right, high-pass left,
     // high-pass right, each a fourth-order Linkwitz-Riley filter (two state-variable sections in
     // series, the second taking the low-pass output in lanes 0-1 and the high-pass one in 2-3).
