@@ -12,7 +12,7 @@
 // chained as the engine must run it, interleaved with independent copies of itself, and with no
 // step waiting for another (RecurrenceFloors.h), beside the engine's own loops on the same kind of
 // data. Every figure is per stereo sample at 48 kHz (per copy where there are several), blocks of
-// 512.
+// 512, with subnormals flushed to zero as the processor runs the engine.
 namespace
 {
     constexpr double rate = 48000.0;
@@ -56,6 +56,8 @@ namespace
     template <void (*chained) (int, const float*, float*, size_t) noexcept>
     void floorChained (benchmark::State& state)
     {
+        const juce::ScopedNoDenormals noDenormals;
+
         if (skippedHere (state))
             return;
 
@@ -73,19 +75,22 @@ namespace
         addAudioCounters (state, (int) blockSize * copies, rate);
     }
 
-    template <void (*independent) (const float*, float*, float*, size_t) noexcept, size_t statesPerSample>
+    template <void (*independent) (const float*, const float*, float*, float*, size_t) noexcept, size_t statesPerSample>
     void floorIndependent (benchmark::State& state)
     {
+        const juce::ScopedNoDenormals noDenormals;
+
         if (skippedHere (state))
             return;
 
         const auto in = noise (blockSize * 4, 3);
-        auto states = noise (blockSize * statesPerSample, 4);
-        std::vector<float> out (in.size());
+        const auto states = noise (blockSize * statesPerSample, 4);
+        std::vector<float> newStates (states.size()), out (in.size());
 
         for (auto _ : state)
         {
-            independent (in.data(), states.data(), out.data(), blockSize);
+            independent (in.data(), states.data(), newStates.data(), out.data(), blockSize);
+            benchmark::DoNotOptimize (newStates.data());
             benchmark::DoNotOptimize (out.data());
             benchmark::ClobberMemory();
         }
@@ -110,6 +115,8 @@ namespace
     // their chains overlap, against the sum of floorAllpass4x and floorBandSplit at one copy.
     void floorAllpass4xWithBandSplit (benchmark::State& state)
     {
+        const juce::ScopedNoDenormals noDenormals;
+
         if (skippedHere (state))
             return;
 
@@ -130,6 +137,8 @@ namespace
     // recursion in its own loop over the block.
     void floorEndOfSlice (benchmark::State& state)
     {
+        const juce::ScopedNoDenormals noDenormals;
+
         if (skippedHere (state))
             return;
 
@@ -151,6 +160,8 @@ namespace
     // The engine's band split loop alone (the widest set this processor has), on four channels.
     void engineBandSplitLoop (benchmark::State& state)
     {
+        const juce::ScopedNoDenormals noDenormals;
+
         const auto in = noise (blockSize * 4, 3);
         std::vector<float> work (in.size());
         BandSplitLanes lanes;
@@ -177,6 +188,8 @@ namespace
     // with next to nothing between them), 1: the tanh curve.
     void engineOversampler4x (benchmark::State& state)
     {
+        const juce::ScopedNoDenormals noDenormals;
+
         StereoOversampler oversampler (2, false);
         oversampler.reset();
         const auto curve = state.range (0) == 0 ? OversampledCurve::abs : OversampledCurve::tanh;
@@ -200,6 +213,8 @@ namespace
     // oversampling around it: the curve's own floor.
     void engineTanh4x (benchmark::State& state)
     {
+        const juce::ScopedNoDenormals noDenormals;
+
         const auto in = noise (blockSize * 8, 3);
         std::vector<float> work (in.size());
 

@@ -249,14 +249,15 @@ namespace recurrenceFloors
         }
     }
 
-    void bandSplitIndependent (const float* in, float* states, float* out, size_t numSamples) noexcept
+    void bandSplitIndependent (const float* in, const float* states, float* newStates, float* out, size_t numSamples) noexcept
     {
         const BandSplitCoefficients c;
 
         for (size_t i = 0; i < numSamples; ++i)
         {
-            auto* at = states + i * bandSplitStatesPerSample;
-            BandSplitStates s { Q::load (at), Q::load (at + 4), Q::load (at + 8), Q::load (at + 12) };
+            const auto* from = states + i * bandSplitStatesPerSample;
+            auto* at = newStates + i * bandSplitStatesPerSample;
+            BandSplitStates s { Q::load (from), Q::load (from + 4), Q::load (from + 8), Q::load (from + 12) };
             Q::store (out + i * 4, bandSplitStep (Q::load (in + i * 4), s, c));
             Q::store (at, s.s1);
             Q::store (at + 4, s.s2);
@@ -325,16 +326,17 @@ namespace recurrenceFloors
             Q::store (out + i * 4, splitAndSumStep (Q::load (in + i * 4), Q::load (mixed + i * 4), s.bandSplit, split));
     }
 
-    void allpassIndependent (const float* in, float* states, float* out, size_t numSamples) noexcept
+    void allpassIndependent (const float* in, const float* states, float* newStates, float* out, size_t numSamples) noexcept
     {
         const AllpassCoefficients c;
 
         for (size_t i = 0; i < numSamples; ++i)
         {
-            auto* at = states + i * allpassStatesPerSample;
+            const auto* from = states + i * allpassStatesPerSample;
+            auto* at = newStates + i * allpassStatesPerSample;
             AllpassStates s;
             for (int n = 0; n < allpassStates; ++n)
-                s.state[n] = Q::load (at + 4 * n);
+                s.state[n] = Q::load (from + 4 * n);
             // The way down takes this sample's input in place of the way up's earlier values.
             s.pending[0] = s.pending[1] = Q::load (in + i * 4);
 

@@ -29,8 +29,9 @@ namespace recurrenceFloors
     void bandSplitChained (int copies, const float* in, float* out, size_t numSamples) noexcept;
 
     // The same, each step's four state vectors read from `states` (16 floats per sample) and its
-    // new ones written back there.
-    void bandSplitIndependent (const float* in, float* states, float* out, size_t numSamples) noexcept;
+    // new ones written to `newStates` (written back in place, they would decay towards zero
+    // over the repetitions and reach the subnormal range, which is slow).
+    void bandSplitIndependent (const float* in, const float* states, float* newStates, float* out, size_t numSamples) noexcept;
 
     // The all-pass sections of a 4x oversampler, per host sample in lanes left, right, left,
     // right: the way up through stage 0 (four sections on the direct path, three on the delayed
@@ -42,9 +43,9 @@ namespace recurrenceFloors
     void allpassChained (int copies, const float* in, float* out, size_t numSamples) noexcept;
 
     // The same, each step's twelve state vectors read from `states` (48 floats per sample) and
-    // written back there; the way down takes the sample's own input, and its two results are
-    // added to the output (two additions more) so that they are not left out.
-    void allpassIndependent (const float* in, float* states, float* out, size_t numSamples) noexcept;
+    // written to `newStates`; the way down takes the sample's own input, and the way up's two
+    // results are added to the output (two additions more) so that they are not left out.
+    void allpassIndependent (const float* in, const float* states, float* newStates, float* out, size_t numSamples) noexcept;
 
     // Both chained recursions above in one loop, on the same input: the band split's four lanes
     // beside the oversampler's sections, as one loop over a slice could run them. Two vectors out
