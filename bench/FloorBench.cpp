@@ -190,7 +190,7 @@ namespace
     {
         const juce::ScopedNoDenormals noDenormals;
 
-        StereoOversampler oversampler (2, false);
+        StereoOversampler oversampler (1); // "4X"
         oversampler.reset();
         const auto curve = state.range (0) == 0 ? OversampledCurve::abs : OversampledCurve::tanh;
         const auto in = noise (blockSize * 2, 3);

@@ -88,8 +88,14 @@ namespace
     // high-pass in one loop (StereoLinkwitzRileyFilter::processPair), the bands summed.
     void bandSplitPaired (benchmark::State& state)
     {
-        VrakEngine engine;
-        engine.prepareEngine (spec);
+        StereoLinkwitzRileyFilter lowpass (juce::dsp::LinkwitzRileyFilterType::lowpass), highpass (juce::dsp::LinkwitzRileyFilterType::highpass);
+
+        for (auto* filter : { &lowpass, &highpass })
+        {
+            filter->prepare (spec);
+            filter->setCutoffFrequency (SubClean::frequencyForStep (SubClean::defaultStep));
+        }
+
         juce::AudioBuffer<float> bands (4, blockSize);
 
         runStage (state, [&] (const auto& context) {
@@ -98,7 +104,7 @@ namespace
             auto low = scratch.getSubsetChannelBlock (0, 2), high = scratch.getSubsetChannelBlock (2, 2);
             low.copyFrom (block);
             high.copyFrom (block);
-            StereoLinkwitzRileyFilter::processPair (engine.crossoverLowpass, low, engine.crossoverHighpass, high);
+            StereoLinkwitzRileyFilter::processPair (lowpass, low, highpass, high);
             block.replaceWithSumOf (low, high);
         });
     }
