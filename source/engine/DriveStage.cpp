@@ -14,9 +14,7 @@ void DriveStage::prepare (const juce::dsp::ProcessSpec& spec)
     preHighpass.prepare (spec.sampleRate);
     postLowpass.prepare (spec.sampleRate);
     compensationGain.prepare (spec.sampleRate, spec.maximumBlockSize);
-
-    for (auto& configuration : oversamplers)
-        configuration.reset();
+    restartWetPath();
 }
 
 void DriveStage::reset()

@@ -145,14 +145,10 @@ StereoOversampler::StereoOversampler (int configuration)
 
 void StereoOversampler::reset() noexcept
 {
-    for (auto& stage : state.stages)
-    {
-        for (auto* chain : { &stage.up, &stage.down })
-            for (auto& section : chain->states)
-                std::fill (std::begin (section), std::end (section), 0.0f);
+    forEachChainState (state, [] (float& x) { x = 0.0f; });
 
+    for (auto& stage : state.stages)
         std::fill (std::begin (stage.downDelay), std::end (stage.downDelay), 0.0f);
-    }
 
     std::fill (std::begin (state.delayInput), std::end (state.delayInput), 0.0f);
     std::fill (std::begin (state.delayOutput), std::end (state.delayOutput), 0.0f);
@@ -160,21 +156,12 @@ void StereoOversampler::reset() noexcept
 
 bool StereoOversampler::isAtRest() const noexcept
 {
-    // Sections past a chain's end and stages past the configuration's stay zero.
-    bool zero = state.delayInput[0] == 0.0f && state.delayInput[1] == 0.0f
-                && state.delayOutput[0] == 0.0f && state.delayOutput[1] == 0.0f;
+    bool zero = state.delayInput[0] == 0.0f && state.delayInput[1] == 0.0f && state.delayOutput[0] == 0.0f && state.delayOutput[1] == 0.0f;
 
-    for (int n = 0; n < state.numStages; ++n)
-    {
-        const auto& stage = state.stages[(size_t) n];
+    for (const auto& stage : state.stages)
         zero = zero && stage.downDelay[0] == 0.0f && stage.downDelay[1] == 0.0f;
 
-        for (const auto* chain : { &stage.up, &stage.down })
-            for (int s = 0; s < chain->direct; ++s)
-                for (const auto x : chain->states[s])
-                    zero = zero && x == 0.0f;
-    }
-
+    forEachChainState (state, [&zero] (float x) { zero = zero && x == 0.0f; });
     return zero;
 }
 
@@ -195,11 +182,6 @@ void StereoOversampler::process (const juce::dsp::AudioBlock<float>& block, Over
 
 void StereoOversampler::snapStatesToZero() noexcept
 {
-    // As the framework does after each block's way up and way down (not the delays). Sections past
-    // a chain's end and stages past the configuration's stay zero.
-    for (int n = 0; n < state.numStages; ++n)
-        for (auto* chain : { &state.stages[(size_t) n].up, &state.stages[(size_t) n].down })
-            for (int s = 0; s < chain->direct; ++s)
-                for (auto& x : chain->states[s])
-                    snapStateToZero (x);
+    // As the framework does after each block's way up and way down (not the delays).
+    forEachChainState (state, [] (float& x) { snapStateToZero (x); });
 }

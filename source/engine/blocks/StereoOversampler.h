@@ -54,6 +54,18 @@ public:
 private:
     void snapStatesToZero() noexcept;
 
+    // Visits every all-pass state of the configuration's chains. The sections past a chain's end
+    // and the stages past the configuration's are never written: they stay zero.
+    template <typename State, typename Visit>
+    static void forEachChainState (State& s, Visit visit) noexcept
+    {
+        for (int n = 0; n < s.numStages; ++n)
+            for (auto* chain : { &s.stages[(size_t) n].up, &s.stages[(size_t) n].down })
+                for (int k = 0; k < chain->direct; ++k)
+                    for (auto& x : chain->states[k])
+                        visit (x);
+    }
+
     StereoOversamplerState state;
     float latency = 0.0f;
     bool loopsFit = false;

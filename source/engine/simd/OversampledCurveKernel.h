@@ -46,41 +46,32 @@ namespace
     struct Chain
     {
         static_assert (numDirect == numDelayed || numDirect == numDelayed + 1);
-        using Sections = std::make_index_sequence<(size_t) numDirect>;
 
         static bool fits (const StereoOversamplerState::Chain& c) noexcept
         {
             return c.direct == numDirect && c.delayed == numDelayed;
         }
 
-        explicit Chain (StereoOversamplerState::Chain& c) noexcept : stored (c) { load (Sections()); }
-        ~Chain() { store (Sections()); }
+        explicit Chain (StereoOversamplerState::Chain& c) noexcept : stored (c)
+        {
+            unrolled<numDirect> ([&] (auto s) {
+                alphas[s] = Q::load (stored.alphas[s]);
+                states[s] = Q::load (stored.states[s]);
+            });
+        }
+
+        ~Chain()
+        {
+            unrolled<numDirect> ([&] (auto s) { Q::store (stored.states[s], states[s]); });
+        }
 
         VRAK_ALWAYS_INLINE Quad run (Quad x) noexcept
         {
-            runSections (x, Sections());
+            unrolled<numDirect> ([&] (auto s) VRAK_LAMBDA_ALWAYS_INLINE { section<decltype (s)::value> (x); });
             return x;
         }
 
     private:
-        template <size_t... s>
-        void load (std::index_sequence<s...>) noexcept
-        {
-            ((alphas[s] = Q::load (stored.alphas[s]), states[s] = Q::load (stored.states[s])), ...);
-        }
-
-        template <size_t... s>
-        void store (std::index_sequence<s...>) noexcept
-        {
-            (Q::store (stored.states[s], states[s]), ...);
-        }
-
-        template <size_t... s>
-        VRAK_ALWAYS_INLINE void runSections (Quad& x, std::index_sequence<s...>) noexcept
-        {
-            (section<s> (x), ...);
-        }
-
         template <size_t s>
         VRAK_ALWAYS_INLINE void section (Quad& x) noexcept
         {
@@ -118,19 +109,22 @@ namespace
                && (s.numStages < 3 || (Up2::fits (s.stages[2].up) && Down2::fits (s.stages[2].down)));
     }
 
+    // Lanes `first` and first + 1 of x into to[0] and to[1].
+    VRAK_ALWAYS_INLINE void storeTwoLanes (Quad x, size_t first, float* to) noexcept
+    {
+        float lanes[4];
+        Q::store (lanes, x);
+        to[0] = lanes[first];
+        to[1] = lanes[first + 1];
+    }
+
     // The way down of one stage keeps the delayed path's last output in lanes 2-3.
     struct DownDelay
     {
         explicit DownDelay (float (&d)[2]) noexcept : stored (d),
                                                       previous (Q::set4 (0, 0, d[0], d[1])) {}
 
-        ~DownDelay()
-        {
-            float lanes[4];
-            Q::store (lanes, previous);
-            stored[0] = lanes[2];
-            stored[1] = lanes[3];
-        }
+        ~DownDelay() { storeTwoLanes (previous, 2, stored); }
 
         // Even samples (lanes 0-1) feed the direct path, odd ones (lanes 2-3) the delayed path.
         // Returns (delay + direct output) * 0.5 in lanes 0-1.
@@ -168,13 +162,8 @@ namespace
 
         ~FractionalDelay()
         {
-            float lanes[2][4];
-            Q::store (lanes[0], input);
-            Q::store (lanes[1], output);
-            state.delayInput[0] = lanes[0][0];
-            state.delayInput[1] = lanes[0][1];
-            state.delayOutput[0] = lanes[1][0];
-            state.delayOutput[1] = lanes[1][1];
+            storeTwoLanes (input, 0, state.delayInput);
+            storeTwoLanes (output, 0, state.delayOutput);
         }
 
         VRAK_ALWAYS_INLINE Quad step (Quad x) noexcept
@@ -222,13 +211,8 @@ namespace
         // Stores lanes 0-1 back (lanes 2-3 are copies, or unused).
         ~FirstOrderEdge()
         {
-            if (stored == nullptr)
-                return;
-
-            float lanes[4];
-            Q::store (lanes, state);
-            stored[0] = lanes[0];
-            stored[1] = lanes[1];
+            if (stored != nullptr)
+                storeTwoLanes (state, 0, stored);
         }
 
         template <bool isLowpass>
