@@ -41,8 +41,7 @@ void BiteStage::prepare (const juce::dsp::ProcessSpec& spec)
     }
 
     mix.prepare (spec);
-    delayLine.reset();
-    std::fill (&highpassStates[0][0], &highpassStates[0][0] + 4, 0.0f);
+    reset();
 }
 
 void BiteStage::reset()
@@ -51,11 +50,6 @@ void BiteStage::reset()
     mix.reset();
     delayLine.reset();
     std::fill (&highpassStates[0][0], &highpassStates[0][0] + 4, 0.0f);
-}
-
-void BiteStage::setWetMixProportion (float share)
-{
-    mix.setWetMixProportion (share);
 }
 
 void BiteStage::skipSamples (juce::int64 numSamples) noexcept

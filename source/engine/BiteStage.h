@@ -19,7 +19,7 @@ public:
     void reset();
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
-    void setWetMixProportion (float share);
+    void setWetMixProportion (float share) noexcept { mix.setWetMixProportion (share); }
 
     // While the share is exactly 0 and not moving the wet path is left out: the input still goes
     // into the delay line and the generator keeps its place in the sequence, so the path comes

@@ -50,11 +50,6 @@ void StereoWidener::writeHistory (const float* left, const float* right, size_t 
     }
 }
 
-void StereoWidener::setWetMixProportion (float share)
-{
-    mix.setWetMixProportion (share);
-}
-
 void StereoWidener::processHighpasses (float* left, float* right, size_t numSamples) noexcept
 {
     const auto section = [this] (std::array<float, 2>& s, float input) noexcept {

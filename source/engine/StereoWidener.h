@@ -19,7 +19,7 @@ public:
     void reinitialise();
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
-    void setWetMixProportion (float share);
+    void setWetMixProportion (float share) noexcept { mix.setWetMixProportion (share); }
 
     // While the wet share is exactly 0 and not moving the output is left out; the high-passes
     // and the history still follow the signal, so the path comes back seamlessly.
@@ -37,14 +37,13 @@ public:
     static constexpr int delaySamples = (int) delay;
 
     static constexpr float highpassHz = 150.0f;
-    static constexpr int historySize = 4800;
-    static constexpr int ringSize = 4410; // the part of the history used as a ring
+    static constexpr int ringSize = 4410;
 
 private:
     int sampleRate = 0;
     int writePosition = 0;
     // Mono sums of past samples, written backwards so that writePosition + delay is the past.
-    std::array<float, historySize> history {};
+    std::array<float, ringSize> history {};
     // Two second-order high-passes in a row on each channel, both of the framework's 150 Hz
     // Butterworth design (b0 b1 b2 a1 a2); their states: first left, right, second left, right,
     // each the two states of a transposed direct form II section.

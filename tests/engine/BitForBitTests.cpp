@@ -25,7 +25,7 @@ namespace
     // framework's oversampler with the stage's curves applied sample by sample.
     struct OversamplingPair : bitForBit::Pair
     {
-        OversamplingPair (int configuration, float (*firstCurve) (float), int shaperChoice, StereoOversampler::InstructionSet widest, int maximumBlock)
+        OversamplingPair (int configuration, float (*firstCurve) (float), int shaperChoice, InstructionSet widest, int maximumBlock)
             : index (configuration),
               shaperIndex (shaperChoice),
               reference (firstCurve),
@@ -51,8 +51,6 @@ namespace
         StereoOversampler twin;
         OversampledCurve curve;
     };
-
-    using InstructionSet = StereoOversampler::InstructionSet;
 
     // The widest loops this processor runs when allowed up to `widest` (the others fall back).
     std::string instructionSetName (InstructionSet widest)

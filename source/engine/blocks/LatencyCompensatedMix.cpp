@@ -38,10 +38,10 @@ bool LatencyCompensatedMix::isAtRest() const noexcept
 }
 
 // A dry line's pass over a block, both channels side by side so that their recursions overlap (a
-// block of one channel runs as both and keeps the left channel's output, written last): each input
-// into the line's ring, then the framework line's Thiran step, which takes the input delayInt
-// samples back (newer) and the one before it (older), out = older + alpha (newer - previous out);
-// without a fraction, newer alone.
+// block of one channel comes as both, and the left output is written last): each input into the
+// line's ring, then the framework line's Thiran step, which takes the input delayInt samples back
+// (newer) and the one before it (older), out = older + alpha (newer - previous out); without a
+// fraction, newer alone.
 struct LatencyCompensatedMix::LinePass
 {
     const float* x[2];
@@ -89,12 +89,11 @@ void LatencyCompensatedMix::carryDryLineOf (LatencyCompensatedMix& other) noexce
     other.carried = true;
 }
 
-LatencyCompensatedMix::LinePass LatencyCompensatedMix::startPass (const float* const* x, float* const* y, size_t numChannels, float latencyInSamples) noexcept
+LatencyCompensatedMix::LinePass LatencyCompensatedMix::startPass (const float* const* x, float* const* y, float latencyInSamples) noexcept
 {
     // The framework line's setDelay, with its clamp to the line's length.
     const auto d = ThiranDelay::forDelay (juce::jlimit (0.0f, (float) maximumLatency, latencyInSamples));
-    const auto second = numChannels > 1 ? 1 : 0;
-    return { { x[0], x[second] }, { y[0], y[second] }, { ring[0], ring[1] }, { allpass[0], allpass[1] }, writePosition, (unsigned) d.delayInt, d.alpha, d.delayFrac != 0 };
+    return { { x[0], x[1] }, { y[0], y[1] }, { ring[0], ring[1] }, { allpass[0], allpass[1] }, writePosition, (unsigned) d.delayInt, d.alpha, d.delayFrac != 0 };
 }
 
 void LatencyCompensatedMix::endPass (const LinePass& pass) noexcept
@@ -104,9 +103,9 @@ void LatencyCompensatedMix::endPass (const LinePass& pass) noexcept
     writePosition = pass.position;
 }
 
-void LatencyCompensatedMix::delay (const float* const* x, float* const* y, size_t numChannels, size_t numSamples, float latencyInSamples) noexcept
+void LatencyCompensatedMix::delay (const float* const* x, float* const* y, size_t numSamples, float latencyInSamples) noexcept
 {
-    auto own = startPass (x, y, numChannels, latencyInSamples);
+    auto own = startPass (x, y, latencyInSamples);
 
     if (passenger == nullptr || ! passenger->lineWaits)
     {
@@ -116,7 +115,7 @@ void LatencyCompensatedMix::delay (const float* const* x, float* const* y, size_
     {
         // The passenger's line in the same loop, in place in its store of the dry signal.
         const auto* store = passenger->delayed.getArrayOfWritePointers();
-        auto carriedPass = passenger->startPass (store, store, 2, passenger->waitingLatency);
+        auto carriedPass = passenger->startPass (store, store, passenger->waitingLatency);
         jassert (own.fractional && carriedPass.fractional && passenger->waitingSamples == numSamples);
         runPasses (true, numSamples, own, carriedPass);
         passenger->endPass (carriedPass);
@@ -134,7 +133,7 @@ void LatencyCompensatedMix::mixDryOnly (const juce::dsp::AudioBlock<float>& bloc
 
     // The silent run first: the output overwrites the input.
     silentRun = silentRunAfter (silentRun, channels, numChannels, block.getNumSamples());
-    delay (channels, channels, numChannels, block.getNumSamples(), latencyInSamples);
+    delay (channels, channels, block.getNumSamples(), latencyInSamples);
     dryTermLeftOut = false;
 }
 
@@ -146,7 +145,7 @@ void LatencyCompensatedMix::pushDrySamples (const juce::dsp::AudioBlock<const fl
     silentRun = silentRunAfter (silentRun, channels, numChannels, block.getNumSamples());
 
     if (! carried)
-        return delay (channels, delayed.getArrayOfWritePointers(), numChannels, block.getNumSamples(), latencyInSamples);
+        return delay (channels, delayed.getArrayOfWritePointers(), block.getNumSamples(), latencyInSamples);
 
     // The line waits for its carrier's loop, the dry signal kept where the line writes (a block
     // of one channel on both).
@@ -167,7 +166,7 @@ void LatencyCompensatedMix::mixWetSamples (const juce::dsp::AudioBlock<float>& b
     {
         lineWaits = false;
         const auto* store = delayed.getArrayOfWritePointers();
-        delay (store, store, 2, waitingSamples, waitingLatency);
+        delay (store, store, waitingSamples, waitingLatency);
     }
 
     // At a share of 1 the dry term is multiplied by 0 and the wet one by 1: the block stays.

@@ -59,9 +59,9 @@ private:
     // The dry line: per channel a ring of the newest inputs and the all-pass's last output. A pass
     // runs it over a block (and a waiting passenger's line in the same loop).
     struct LinePass;
-    LinePass startPass (const float* const* x, float* const* y, size_t numChannels, float latencyInSamples) noexcept;
+    LinePass startPass (const float* const* x, float* const* y, float latencyInSamples) noexcept;
     void endPass (const LinePass& pass) noexcept;
-    void delay (const float* const* x, float* const* y, size_t numChannels, size_t numSamples, float latencyInSamples) noexcept;
+    void delay (const float* const* x, float* const* y, size_t numSamples, float latencyInSamples) noexcept;
 
     static constexpr int ringSize = 16; // a power of two above maximumLatency + 1
     float ring[2][ringSize] {};

@@ -48,7 +48,6 @@ public:
     bool isAtRest() const noexcept;
 
     // The widest loops the processor can run are used (the default); tests also run the others.
-    using InstructionSet = ::InstructionSet;
     void limitInstructionSet (InstructionSet widest) noexcept { instructionSetLimit = widest; }
 
 private:
