@@ -1,6 +1,6 @@
 #include "processor/Parameters.h"
 
-#include "engine/SubCleanFrequencies.h"
+#include "engine/EngineSettings.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SubCleanFrequencies.h"
+#include "engine/EngineSettings.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/simd/StereoOversamplerState.h"
+#include "engine/simd/InstructionSets.h"
 
 #include <cstddef>
 
