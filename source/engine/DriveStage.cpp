@@ -37,10 +37,12 @@ void DriveStage::restartWetPath() noexcept
 
 void DriveStage::applySettings (const EngineSettings::DriveStage& s) noexcept
 {
+    // An index outside the configurations falls back to the nearest one.
     if (s.oversampling != oversamplerIndex)
     {
         oversamplerIndex = s.oversampling;
-        oversamplers[configuration (oversamplerIndex)].reset();
+        selected = &oversamplers[(size_t) juce::jlimit (0, StereoOversampler::numConfigurations - 1, oversamplerIndex)];
+        selected->reset();
     }
 
     shaperIndex = s.shaper;
@@ -60,7 +62,7 @@ bool DriveStage::hasSteadySettings() const noexcept
 bool DriveStage::isAtRest() const noexcept
 {
     return hasSteadySettings() && mix.isAtRest()
-           && (wetPathSkipped || (preHighpass.isAtRest() && oversampler().isAtRest() && postLowpass.isAtRest()));
+           && (wetPathSkipped || (preHighpass.isAtRest() && selected->isAtRest() && postLowpass.isAtRest()));
 }
 
 void DriveStage::process (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -117,7 +119,7 @@ void DriveStage::drive (const juce::dsp::AudioBlock<float>& block, bool withComp
     edges.postLowpassStates = postLowpass.getStates();
 
     const auto curve = shaperIndex == 1 ? OversampledCurve::approxTanhThenClip : ownCurve;
-    oversamplers[configuration (oversamplerIndex)].process (block, curve, edges);
+    selected->process (block, curve, edges);
 
     // The filters' snap to zero after the block, as the framework's process does.
     if (withPreHighpass)

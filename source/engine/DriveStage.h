@@ -67,14 +67,11 @@ public:
 
     // Read-only views for tests and measurement.
     int getOversampling() const noexcept { return oversamplerIndex; }
-    float getLatencyInSamples() const noexcept { return oversampler().getLatencyInSamples(); }
+    float getLatencyInSamples() const noexcept { return selected->getLatencyInSamples(); }
     float getPostLowpassCutoff() const noexcept { return postLowpass.getCutoffFrequency(); }
     float getPreHighpassCutoff() const noexcept { return preHighpass.getCutoffFrequency(); }
 
 private:
-    // The selected configuration; an index outside them falls back to the nearest one.
-    static size_t configuration (int index) noexcept { return (size_t) juce::jlimit (0, StereoOversampler::numConfigurations - 1, index); }
-    const StereoOversampler& oversampler() const noexcept { return oversamplers[configuration (oversamplerIndex)]; }
     void restartWetPath() noexcept;
 
     // The dry side and the blend: it takes the dry signal before the wet path runs and mixes
@@ -85,6 +82,7 @@ private:
     RampedGain inputGain;
     StereoFirstOrderFilter preHighpass { StereoFirstOrderFilter::Type::highpass };
     std::array<StereoOversampler, StereoOversampler::numConfigurations> oversamplers;
+    StereoOversampler* selected = oversamplers.data();
     OversampledCurve ownCurve;
     int oversamplerIndex = 0;
     int shaperIndex = 0;

@@ -1,10 +1,5 @@
 #include "engine/VrakEngine.h"
 
-namespace
-{
-    constexpr int scratchChannels = 4; // 0-1: low band, 2-3: high band
-}
-
 VrakEngine::VrakEngine()
 {
     // The distortion stage's dry line waits for the weight stage's, inside its wet path: the
@@ -45,8 +40,7 @@ void VrakEngine::prepareEngine (const juce::dsp::ProcessSpec& spec)
     widener.prepare (spec);
     crossoverHighpass.prepare (spec);
 
-    if (bandScratch.getNumChannels() != scratchChannels || bandScratch.getNumSamples() != maximumBlockSize)
-        bandScratch.setSize (scratchChannels, maximumBlockSize);
+    bandScratch.setSize (4, maximumBlockSize); // 0-1: low band, 2-3: high band (kept when the size is the same)
 }
 
 void VrakEngine::resetEngine()
