@@ -12,23 +12,13 @@ namespace Biquad
 {
     using Coefficients = std::array<float, 5>;
 
-    inline Coefficients fromDesign (const juce::dsp::IIR::Coefficients<float>::Ptr& design)
+    // The framework's high-pass design; without a Q, its Butterworth Q (1 / sqrt 2, as it rounds it).
+    inline Coefficients highPass (double sampleRate, float frequencyHz, float q = 0.70710678118654752440f)
     {
-        jassert (design->getFilterOrder() == 2);
+        const auto design = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, frequencyHz, q);
         Coefficients c;
         std::copy_n (design->getRawCoefficients(), c.size(), c.begin());
         return c;
-    }
-
-    // Butterworth (the framework's own Q of 1 / sqrt 2), or with the Q given.
-    inline Coefficients highPass (double sampleRate, float frequencyHz)
-    {
-        return fromDesign (juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, frequencyHz));
-    }
-
-    inline Coefficients highPass (double sampleRate, float frequencyHz, float q)
-    {
-        return fromDesign (juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, frequencyHz, q));
     }
 
     inline float step (const Coefficients& c, float* state, float input) noexcept
