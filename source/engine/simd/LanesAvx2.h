@@ -1,6 +1,7 @@
 #pragma once
 
-// Eight-lane AVX2 operations for the block kernels (TanhKernel, JitteredReadKernel). Only for
+// Eight-lane AVX2 operations for the block kernels (TanhKernel, JitteredReadKernel,
+// SilenceScanKernel). Only for
 // translation units compiled with AVX2 enabled (and without FMA), whose code runs after a run-time
 // check that the processor has AVX2.
 #include <immintrin.h>
@@ -38,6 +39,7 @@ namespace
         static I shiftExponent (I v) noexcept { return _mm256_slli_epi32 (v, 23); }
         static I truncate (F v) noexcept { return _mm256_cvttps_epi32 (v); }
         static F toFloat (I v) noexcept { return _mm256_cvtepi32_ps (v); }
+        static bool allZero (F a) noexcept { return _mm256_movemask_ps (_mm256_cmp_ps (a, _mm256_setzero_ps(), _CMP_NEQ_UQ)) == 0; }
         static bool allLanes (I mask) noexcept { return _mm256_movemask_ps (_mm256_castsi256_ps (mask)) == 0xff; }
         static bool anyLane (I mask) noexcept { return _mm256_movemask_ps (_mm256_castsi256_ps (mask)) != 0; }
         static I setIndices (int first) noexcept { return _mm256_add_epi32 (_mm256_set1_epi32 (first), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7)); }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Sixteen-lane AVX-512 operations for TanhKernel. Only for translation units compiled with
+// Sixteen-lane AVX-512 operations for TanhKernel and SilenceScanKernel. Only for translation units compiled with
 // AVX-512 (F, DQ, VL) enabled and without contraction into fused multiply-adds
 // (-ffp-contract=off: AVX-512 has them, and every product must be rounded before it is added, as in
 // the C library), whose code runs after a run-time check that the processor has AVX-512.
@@ -42,6 +42,7 @@ namespace
         static I shiftExponent (I v) noexcept { return _mm512_slli_epi32 (v, 23); }
         static I truncate (F v) noexcept { return _mm512_cvttps_epi32 (v); }
         static F toFloat (I v) noexcept { return _mm512_cvtepi32_ps (v); }
+        static bool allZero (F a) noexcept { return _mm512_cmp_ps_mask (a, _mm512_setzero_ps(), _CMP_NEQ_UQ) == 0; }
         static bool allLanes (I mask) noexcept { return toMask (mask) == 0xffff; }
         static bool anyLane (I mask) noexcept { return toMask (mask) != 0; }
     };

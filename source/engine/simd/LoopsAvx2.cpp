@@ -1,8 +1,8 @@
 // Every loop built for AVX2: the block tanh, the stereo oversampling loops with the tanh eight
-// lanes wide, the bite stage's delay-line reads eight at a time, the band split and the silence
-// scan (four lanes). Compiled with AVX2 enabled and
-// without FMA, so every product is rounded before it is added, as in the C library and the
-// framework; only called after a run-time check that the processor has AVX2.
+// lanes wide, the bite stage's delay-line reads and the silence scan eight at a time, and the band
+// split (four lanes). Compiled with AVX2 enabled and without FMA, so every product is rounded
+// before it is added, as in the C library and the framework; only called after a run-time check
+// that the processor has AVX2.
 #include "engine/simd/InstructionSets.h"
 
 #if VRAK_HAS_AVX2
@@ -53,6 +53,6 @@ const SimdLoops avx2Loops {
     oversampledCurveBlock<TanhCurveAvx2>,
     jitteredReadsBlock<Avx2Lanes>,
     bandSplitBlock<Sse2Lanes>,
-    leadingZerosBlock<Sse2Lanes>,
+    leadingZerosBlock<Avx2Lanes>,
 };
 #endif
