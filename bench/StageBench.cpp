@@ -147,13 +147,16 @@ namespace
         runStage (state, [&] (const auto& context) { widener.process (context); });
     }
 
-    // The whole engine (band split and high band) with default settings, for comparison with
-    // the parts.
+    // The whole engine (band split and high band) with the plug-in's default settings, for
+    // comparison with the parts: the weight stage's share follows its input gain, 0 dB.
     void wholeEngine (benchmark::State& state)
     {
+        EngineSettings settings;
+        settings.weight.wetShare = 0.0f;
+        settings.weight.preHighpassHz = 20.0f;
         VrakEngine engine;
         engine.prepareEngine (spec);
-        engine.applySettings (EngineSettings {});
+        engine.applySettings (settings);
         engine.resetEngine();
         runStage (state, [&] (const auto& context) { engine.processEngine (context); });
     }
