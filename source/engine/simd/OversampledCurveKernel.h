@@ -12,6 +12,7 @@
 // the lane types have the arithmetic operators. The products are rounded before they are added
 // (the engine is built without contraction), as in the framework.
 
+#include "engine/simd/StereoOversamplerState.h"
 #include "engine/simd/FirstOrderStep.h"
 #include "engine/simd/InstructionSets.h"
 

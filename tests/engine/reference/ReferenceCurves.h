@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/simd/InstructionSets.h"
+#include "engine/simd/StereoOversamplerState.h"
 
 #include <cstddef>
 
