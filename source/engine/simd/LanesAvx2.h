@@ -1,9 +1,8 @@
 #pragma once
 
 // Eight-lane AVX2 operations for the block kernels (TanhKernel, JitteredReadKernel,
-// SilenceScanKernel). Only for
-// translation units compiled with AVX2 enabled (and without FMA), whose code runs after a run-time
-// check that the processor has AVX2.
+// SilenceScanKernel). Only for translation units compiled with AVX2 enabled (and without FMA),
+// whose code runs after a run-time check that the processor has AVX2.
 #include <immintrin.h>
 
 #include <cstddef>

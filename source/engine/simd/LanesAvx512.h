@@ -1,9 +1,10 @@
 #pragma once
 
-// Sixteen-lane AVX-512 operations for TanhKernel and SilenceScanKernel. Only for translation units compiled with
-// AVX-512 (F, DQ, VL) enabled and without contraction into fused multiply-adds
-// (-ffp-contract=off: AVX-512 has them, and every product must be rounded before it is added, as in
-// the C library), whose code runs after a run-time check that the processor has AVX-512.
+// Sixteen-lane AVX-512 operations for TanhKernel and SilenceScanKernel. Only for translation
+// units compiled with AVX-512 (F, DQ, VL) enabled and without contraction into fused
+// multiply-adds (-ffp-contract=off: AVX-512 has them, and every product must be rounded before it
+// is added, as in the C library), whose code runs after a run-time check that the processor has
+// AVX-512.
 #include <immintrin.h>
 
 #include <cstddef>

@@ -1,8 +1,9 @@
 // The stereo oversampling loops with the tanh curve sixteen lanes wide: two host samples' worth of
-// 4x oversampled values at once; the silence scan sixteen samples at a time. Compiled with AVX-512 (F, DQ, VL) enabled, which also gives the
-// loop twice as many vector registers, and without contraction into fused multiply-adds (every
-// product is rounded before it is added, as in the framework and the C library); only called after
-// a run-time check that the processor has AVX-512.
+// 4x oversampled values at once; the silence scan sixteen samples at a time. Compiled with
+// AVX-512 (F, DQ, VL) enabled, which also gives the loop twice as many vector registers, and
+// without contraction into fused multiply-adds (every product is rounded before it is added, as in
+// the framework and the C library); only called after a run-time check that the processor has
+// AVX-512.
 #include "engine/simd/InstructionSets.h"
 
 #if VRAK_HAS_AVX512
