@@ -35,9 +35,19 @@ run_fuzzer() # name corpus
     fi
 }
 
-timed "vrak_state_fuzzer run" run_fuzzer vrak_state_fuzzer "$corpus"
-
 presets_corpus="$build_dir/corpus/preset"
 mkdir -p "$presets_corpus"
 cp "$corpus"/* "$presets_corpus/"
-timed "vrak_preset_fuzzer run" run_fuzzer vrak_preset_fuzzer "$presets_corpus"
+
+# The two targets run side by side, each on a core of its own for its whole time: a fuzzer uses
+# one core. Each one's figures are printed when both have ended.
+timed "vrak_state_fuzzer run" run_fuzzer vrak_state_fuzzer "$corpus" > "$build_dir/state-fuzzer.summary" 2>&1 &
+state_pid=$!
+timed "vrak_preset_fuzzer run" run_fuzzer vrak_preset_fuzzer "$presets_corpus" > "$build_dir/preset-fuzzer.summary" 2>&1 &
+preset_pid=$!
+state_status=0
+preset_status=0
+wait "$state_pid" || state_status=$?
+wait "$preset_pid" || preset_status=$?
+cat "$build_dir/state-fuzzer.summary" "$build_dir/preset-fuzzer.summary"
+[ "$state_status" -eq 0 ] && [ "$preset_status" -eq 0 ]
