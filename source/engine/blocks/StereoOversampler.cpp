@@ -156,7 +156,8 @@ void StereoOversampler::reset() noexcept
 
 bool StereoOversampler::isAtRest() const noexcept
 {
-    bool zero = state.delayInput[0] == 0.0f && state.delayInput[1] == 0.0f && state.delayOutput[0] == 0.0f && state.delayOutput[1] == 0.0f;
+    bool zero = state.delayInput[0] == 0.0f && state.delayInput[1] == 0.0f
+                && state.delayOutput[0] == 0.0f && state.delayOutput[1] == 0.0f;
 
     for (const auto& stage : state.stages)
         zero = zero && stage.downDelay[0] == 0.0f && stage.downDelay[1] == 0.0f;
