@@ -3,6 +3,7 @@
 #include "engine/blocks/StereoFirstOrderFilter.h"
 #include "engine/simd/FirstOrderStep.h"
 #include "support/ProcessorFixture.h"
+#include "NoiseFill.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@
 
 namespace
 {
-    void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
-    }
-
     bool allFinite (const juce::AudioBuffer<float>& buffer)
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)

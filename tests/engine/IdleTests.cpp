@@ -12,16 +12,16 @@
 
 namespace
 {
-    constexpr double rate = 48000.0;
-    constexpr int maximumBlock = 512;
+    constexpr double idleRate = 48000.0;
+    constexpr int idleMaximumBlock = 512;
 
     // Two processors with the same settings and bite seed, fed the same blocks: one may fall
     // asleep on silence (the default), the other never does.
     struct SleepPair
     {
         explicit SleepPair (const std::function<void (VrakProcessor&)>& settings)
-            : sleeping (rate, maximumBlock),
-              awake (rate, maximumBlock)
+            : sleeping (idleRate, idleMaximumBlock),
+              awake (idleRate, idleMaximumBlock)
         {
             awake.processor->engine.setSleepsWhenIdle (false);
 
@@ -64,7 +64,7 @@ namespace
         p.updateEngineSettings();
     }
 
-    void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, int from = 0)
+    void fillNoiseFrom (juce::AudioBuffer<float>& buffer, juce::Random& random, int from = 0)
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             for (int i = from; i < buffer.getNumSamples(); ++i)
@@ -129,10 +129,10 @@ TEST (Idle, SleepingEngineGivesWhatTheAwakeOneGives)
         const auto nextSize = [&] { return blockSizes[block++ % (int) std::size (blockSizes)]; };
 
         // A quarter of a second of noise, the ramps long settled.
-        while (pair.samplesDone < (juce::int64) (0.25 * rate))
+        while (pair.samplesDone < (juce::int64) (0.25 * idleRate))
         {
             input.setSize (2, nextSize());
-            fillNoise (input, random);
+            fillNoiseFrom (input, random);
             pair.process (input);
             ASSERT_FALSE (pair.sleepingEngine().isAsleep());
         }
@@ -141,7 +141,7 @@ TEST (Idle, SleepingEngineGivesWhatTheAwakeOneGives)
         const auto silenceStart = pair.samplesDone;
         juce::int64 lastSoundOut = -1, fellAsleep = -1;
 
-        while (pair.samplesDone < silenceStart + (juce::int64) (5.0 * rate) && (fellAsleep < 0 || pair.samplesDone < fellAsleep + 2000))
+        while (pair.samplesDone < silenceStart + (juce::int64) (5.0 * idleRate) && (fellAsleep < 0 || pair.samplesDone < fellAsleep + 2000))
         {
             input.setSize (2, nextSize());
             input.clear();
@@ -162,23 +162,23 @@ TEST (Idle, SleepingEngineGivesWhatTheAwakeOneGives)
         ASSERT_GE (fellAsleep, 0) << "never fell asleep";
         EXPECT_GT (fellAsleep, lastSoundOut) << "fell asleep while the output still sounded";
         EXPECT_GT (pair.sleepingEngine().getSamplesLeftOutAsleep(), 0);
-        std::cout << "[ idle     ] " << c.name << ": asleep " << juce::String ((double) (fellAsleep - silenceStart) / rate * 1000.0, 1)
-                  << " ms after the sound stopped (the last non-zero output " << juce::String ((double) (lastSoundOut - silenceStart) / rate * 1000.0, 1)
+        std::cout << "[ idle     ] " << c.name << ": asleep " << juce::String ((double) (fellAsleep - silenceStart) / idleRate * 1000.0, 1)
+                  << " ms after the sound stopped (the last non-zero output " << juce::String ((double) (lastSoundOut - silenceStart) / idleRate * 1000.0, 1)
                   << " ms after)\n";
 
         // The sound returns at sample 29 of a block.
         input.setSize (2, 64);
         input.clear();
-        fillNoise (input, random, 29);
+        fillNoiseFrom (input, random, 29);
         pair.process (input);
         EXPECT_FALSE (pair.sleepingEngine().isAsleep());
         EXPECT_FALSE (isSilent (pair.a));
 
         // A tenth of a second more, then the verdict over the whole run.
-        while (pair.samplesDone < fellAsleep + 2000 + (juce::int64) (0.1 * rate))
+        while (pair.samplesDone < fellAsleep + 2000 + (juce::int64) (0.1 * idleRate))
         {
             input.setSize (2, nextSize());
-            fillNoise (input, random);
+            fillNoiseFrom (input, random);
             pair.process (input);
         }
 
@@ -196,7 +196,7 @@ TEST (Idle, MovingSettingWakesTheEngine)
 
     for (int block = 0; block < 20; ++block)
     {
-        fillNoise (input, random);
+        fillNoiseFrom (input, random);
         pair.process (input);
     }
 
@@ -216,7 +216,7 @@ TEST (Idle, MovingSettingWakesTheEngine)
     for (int block = 0; block < 60; ++block)
     {
         if (block % 3 == 0)
-            fillNoise (input, random);
+            fillNoiseFrom (input, random);
         else
             input.clear();
 
@@ -236,7 +236,7 @@ namespace
         virtual bool isAtRest() const = 0;
     };
 
-    const juce::dsp::ProcessSpec stageSpec { rate, (juce::uint32) maximumBlock, 2 };
+    const juce::dsp::ProcessSpec stageSpec { idleRate, (juce::uint32) idleMaximumBlock, 2 };
 
     struct BiteRest : RestingStage
     {
@@ -313,7 +313,7 @@ TEST (Idle, StageAtRestStaysSilent)
             juce::ScopedNoDenormals noDenormals;
             auto stage = stageCase.make();
             juce::Random random (3);
-            juce::AudioBuffer<float> buffer (2, maximumBlock);
+            juce::AudioBuffer<float> buffer (2, idleMaximumBlock);
             const int blockSizes[] = { 1, 7, 64, 3, 200 };
             int block = 0;
             const auto run = [&] (int numSamples, bool sound) {
@@ -322,7 +322,7 @@ TEST (Idle, StageAtRestStaysSilent)
                 juce::dsp::AudioBlock<float> (buffer).clear();
 
                 if (sound && burst)
-                    fillNoise (buffer, random);
+                    fillNoiseFrom (buffer, random);
                 else if (sound)
                     buffer.setSample (0, 0, 1.0f);
 
@@ -338,7 +338,7 @@ TEST (Idle, StageAtRestStaysSilent)
             bool cameToRest = false;
             int samplesAtRest = 0, soundWhileAtRest = 0;
 
-            for (int done = 0; done < (int) rate;)
+            for (int done = 0; done < (int) idleRate;)
             {
                 const auto n = blockSizes[block++ % (int) std::size (blockSizes)];
                 const bool atRest = stage->isAtRest();

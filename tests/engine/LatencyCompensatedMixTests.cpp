@@ -8,10 +8,10 @@
 
 namespace
 {
-    constexpr double rate = 48000.0;
-    constexpr int maximumBlock = 64;
+    constexpr double mixRate = 48000.0;
+    constexpr int mixMaximumBlock = 64;
 
-    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) maximumBlock, 2 };
+    const juce::dsp::ProcessSpec mixSpec { mixRate, (juce::uint32) mixMaximumBlock, 2 };
 
     // Whole-number, fractional and largest latencies, and those of every oversampling choice.
     std::vector<float> latencies()
@@ -24,14 +24,14 @@ namespace
         return result;
     }
 
-    void fillNoise (const juce::dsp::AudioBlock<float>& block, juce::Random& random)
+    void fillWithNoise (const juce::dsp::AudioBlock<float>& block, juce::Random& random)
     {
         for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
             for (size_t i = 0; i < block.getNumSamples(); ++i)
                 block.setSample ((int) ch, (int) i, random.nextFloat() - 0.5f);
     }
 
-    bool isSilent (const juce::dsp::AudioBlock<const float>& block)
+    bool isSilentBlock (const juce::dsp::AudioBlock<const float>& block)
     {
         for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
             for (size_t i = 0; i < block.getNumSamples(); ++i)
@@ -80,12 +80,12 @@ TEST (LatencyCompensatedMix, MatchesAFrameworkMixerBitForBit)
 
             LatencyCompensatedMix mix;
             juce::dsp::DryWetMixer<float> reference { LatencyCompensatedMix::maximumLatency };
-            mix.prepare (spec);
+            mix.prepare (mixSpec);
             reference.setMixingRule (juce::dsp::DryWetMixingRule::linear);
-            reference.prepare (spec);
+            reference.prepare (mixSpec);
 
             juce::Random random (17);
-            juce::AudioBuffer<float> a (2, maximumBlock), b (2, maximumBlock), wetBuffer (2, maximumBlock);
+            juce::AudioBuffer<float> a (2, mixMaximumBlock), b (2, mixMaximumBlock), wetBuffer (2, mixMaximumBlock);
             int mismatches = 0, compared = 0, wetLeftOut = 0, partLeftOut = 0;
 
             for (int block = 0; block < 1060; ++block)
@@ -103,8 +103,8 @@ TEST (LatencyCompensatedMix, MatchesAFrameworkMixerBitForBit)
                 auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, n);
                 auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, n);
                 auto wet = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, n);
-                fillNoise (blockA, random);
-                fillNoise (wet, random);
+                fillWithNoise (blockA, random);
+                fillWithNoise (wet, random);
                 blockB.copyFrom (blockA);
 
                 wetLeftOut += mix.canLeaveOutWetPath() ? 1 : 0;
@@ -145,7 +145,7 @@ TEST (LatencyCompensatedMix, AtRestOnlyWhileItGivesZeros)
             juce::ScopedNoDenormals noDenormals;
 
             LatencyCompensatedMix mix;
-            mix.prepare (spec);
+            mix.prepare (mixSpec);
             mix.setWetMixProportion (share);
             EXPECT_EQ (mix.hasSteadySettings(), share == 1.0f) << "the share starts at 1";
             EXPECT_EQ (mix.isAtRest(), share == 1.0f);
@@ -153,13 +153,13 @@ TEST (LatencyCompensatedMix, AtRestOnlyWhileItGivesZeros)
             ASSERT_TRUE (mix.isAtRest()) << "a reset mix holds zeros";
 
             juce::Random random (5);
-            juce::AudioBuffer<float> buffer (2, maximumBlock), silence (2, maximumBlock);
+            juce::AudioBuffer<float> buffer (2, mixMaximumBlock), silence (2, mixMaximumBlock);
             silence.clear();
             const auto whole = juce::dsp::AudioBlock<float> (buffer);
 
             for (int block = 0; block < 8; ++block)
             {
-                fillNoise (whole, random);
+                fillWithNoise (whole, random);
                 processMix (mix, whole, juce::dsp::AudioBlock<float> (silence), latency);
                 EXPECT_FALSE (mix.isAtRest());
             }
@@ -168,7 +168,7 @@ TEST (LatencyCompensatedMix, AtRestOnlyWhileItGivesZeros)
             bool cameToRest = false;
             int soundWhileAtRest = 0;
 
-            for (int block = 0, done = 0; done < (int) rate; ++block)
+            for (int block = 0, done = 0; done < (int) mixRate; ++block)
             {
                 const auto n = (size_t) blockSizes[block % (int) std::size (blockSizes)];
                 const bool atRest = mix.isAtRest();
@@ -179,7 +179,7 @@ TEST (LatencyCompensatedMix, AtRestOnlyWhileItGivesZeros)
                 if (atRest)
                 {
                     cameToRest = true;
-                    soundWhileAtRest += isSilent (whole.getSubBlock (0, n)) ? 0 : 1;
+                    soundWhileAtRest += isSilentBlock (whole.getSubBlock (0, n)) ? 0 : 1;
                 }
                 else
                 {

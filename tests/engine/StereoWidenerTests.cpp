@@ -8,8 +8,8 @@
 
 namespace
 {
-    constexpr double rate = 48000.0;
-    constexpr int length = 12000; // crosses the 4410-slot ring twice
+    constexpr double widenerRate = 48000.0;
+    constexpr int widenerLength = 12000; // crosses the 4410-slot ring twice
 
     // Runs the widener over `left`/`right` in blocks of `blockSize`.
     void runWidener (StereoWidener& widener, std::vector<float>& left, std::vector<float>& right, int blockSize)
@@ -26,7 +26,7 @@ namespace
     // The two 150 Hz Butterworth high-passes in series, as the widener's banks apply them.
     std::vector<float> highPassTwice (const std::vector<float>& x)
     {
-        auto coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (rate, 150.0f);
+        auto coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (widenerRate, 150.0f);
         juce::dsp::IIR::Filter<float> first (coefficients), second (coefficients);
         std::vector<float> h (x.size());
         for (size_t i = 0; i < x.size(); ++i)
@@ -48,7 +48,7 @@ TEST (StereoWidener, DerivedConstants)
 // on every sample, for blocks of 1, 64 and 5000 samples and across the ring's wrap.
 TEST (StereoWidener, ImpulseResponseAcrossBlockSizesAndTheRingWrap)
 {
-    std::vector<float> input (length, 0.0f);
+    std::vector<float> input (widenerLength, 0.0f);
     for (const int position : { 0, 3000, 4300, 4500, 8800, 9500 })
         input[(size_t) position] = 1.0f;
 
@@ -58,19 +58,19 @@ TEST (StereoWidener, ImpulseResponseAcrossBlockSizesAndTheRingWrap)
     {
         SCOPED_TRACE ("block size " + juce::String (blockSize));
         StereoWidener widener;
-        widener.prepare ({ rate, (juce::uint32) blockSize, 2 });
+        widener.prepare ({ widenerRate, (juce::uint32) blockSize, 2 });
         widener.reinitialise();
         widener.setWetMixProportion (1.0f);
 
         auto left = input;
-        std::vector<float> right (length, 0.0f);
+        std::vector<float> right (widenerLength, 0.0f);
         runWidener (widener, left, right, blockSize);
 
         EXPECT_NEAR (left[0], 0.5616f * h[0], 1e-6f);
         EXPECT_NEAR (right[0], 0.5616f * h[0], 1e-6f);
         EXPECT_NEAR (0.5f * (right[404] - left[404]), 0.2184f * h[0], 1e-6f);
 
-        for (size_t i = 0; i < (size_t) length; ++i)
+        for (size_t i = 0; i < (size_t) widenerLength; ++i)
         {
             const auto mid = 0.5f * (left[i] + right[i]);
             const auto side = 0.5f * (right[i] - left[i]);
@@ -92,7 +92,7 @@ TEST (StereoWidener, ShareZeroPassesTheInputAndHalfBlendsIt)
     }
 
     StereoWidener dryOnly;
-    dryOnly.prepare ({ rate, 256, 2 });
+    dryOnly.prepare ({ widenerRate, 256, 2 });
     dryOnly.setWetMixProportion (0.0f);
     dryOnly.reinitialise(); // snaps the mixer to its share
     auto left = inLeft, right = inRight;
@@ -103,7 +103,7 @@ TEST (StereoWidener, ShareZeroPassesTheInputAndHalfBlendsIt)
     // Half: 0.5 * input + 0.5 * widened, the widened part taken from a fully wet run.
     StereoWidener wet, half;
     for (auto* w : { &wet, &half })
-        w->prepare ({ rate, 256, 2 });
+        w->prepare ({ widenerRate, 256, 2 });
     wet.setWetMixProportion (1.0f);
     half.setWetMixProportion (0.5f);
     wet.reinitialise();

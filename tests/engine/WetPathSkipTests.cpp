@@ -1,6 +1,7 @@
 #include "engine/BiteStage.h"
 #include "reference/ReferenceChain.h"
 #include "support/ProcessorFixture.h"
+#include "NoiseFill.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@
 
 namespace
 {
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 256;
+    constexpr double skipRate = 48000.0;
+    constexpr int skipBlockSize = 256;
     constexpr juce::int64 biteSeed = 1234567;
 
     // The reference computes tanh sample by sample with the C library where that is the block
@@ -25,15 +26,15 @@ namespace
 
     // A processor with every shortcut, and the reference chain (the framework's classes, every
     // path computed) given the processor's engine settings for each block.
-    struct EnginePair
+    struct ShortcutPair
     {
-        explicit EnginePair (int size = blockSize) : optimised (rate, size)
+        explicit ShortcutPair (int size = skipBlockSize) : optimised (skipRate, size)
         {
             // Both start from their settings: the processor's reset sets every gain and mix to
             // its target, as the reference's does.
             optimised.processor->setBiteSeed (biteSeed);
             optimised.processor->reset();
-            reference.prepare ({ rate, (juce::uint32) size, 2 });
+            reference.prepare ({ skipRate, (juce::uint32) size, 2 });
             reference.copySettingsFrom (optimised.processor->engine);
             reference.reset();
             reference.setBiteSeed (biteSeed);
@@ -72,13 +73,6 @@ namespace
         bool started = false;
     };
 
-    void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
-    }
-
     float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
         float largest = 0.0f;
@@ -102,8 +96,8 @@ namespace
 // stage's mixer with it); Mix 0 leaves out the whole distortion wet path.
 TEST (WetPathSkip, DefaultsAndMixZeroLeaveOutTheSilentPaths)
 {
-    EnginePair pair;
-    juce::AudioBuffer<float> input (2, blockSize), a, b;
+    ShortcutPair pair;
+    juce::AudioBuffer<float> input (2, skipBlockSize), a, b;
     juce::Random random (3);
 
     for (int block = 0; block < 20; ++block)
@@ -141,7 +135,7 @@ TEST (WetPathSkip, SteadyStateMatchesTheReferenceForEverySetting)
             if (parameter < 0 && value < 1.0f)
                 continue; // -1 stands for every control at maximum
 
-            EnginePair pair;
+            ShortcutPair pair;
             const auto& parameters = pair.optimised.processor->getParameters();
             SCOPED_TRACE ((parameter < 0 ? juce::String ("every control") : parameters[parameter]->getName (64))
                           + " at " + juce::String (value));
@@ -152,7 +146,7 @@ TEST (WetPathSkip, SteadyStateMatchesTheReferenceForEverySetting)
             else
                 pair.setNormalised (parameter, value);
 
-            juce::AudioBuffer<float> input (2, blockSize), a, b;
+            juce::AudioBuffer<float> input (2, skipBlockSize), a, b;
             juce::Random random (parameter + 11);
             float largest = 0.0f;
 
@@ -190,13 +184,13 @@ TEST (WetPathSkip, SwitchingAStageOnAndOffMakesNoClick)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        EnginePair pair;
+        ShortcutPair pair;
         const auto index = findParameter (*pair.optimised.processor, c.parameter (*pair.optimised.processor));
         ASSERT_GE (index, 0);
 
         // Off at first (0), then on, off again and on again, each for 0.16 s.
         const float settings[] = { 0.0f, 1.0f, 0.0f, 0.7f, 0.0f };
-        juce::AudioBuffer<float> input (2, blockSize), a, b;
+        juce::AudioBuffer<float> input (2, skipBlockSize), a, b;
         float previousInput[2] {}, previousA[2] {}, previousB[2] {};
         float inputJump = 0.0f, optimisedJump = 0.0f, referenceJump = 0.0f, settledDifference = 0.0f;
         int phase = 0;
@@ -207,9 +201,9 @@ TEST (WetPathSkip, SwitchingAStageOnAndOffMakesNoClick)
 
             for (int block = 0; block < 30; ++block)
             {
-                for (int i = 0; i < blockSize; ++i, ++phase)
+                for (int i = 0; i < skipBlockSize; ++i, ++phase)
                 {
-                    const auto t = (double) phase / rate;
+                    const auto t = (double) phase / skipRate;
                     input.setSample (0, i, (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * t)));
                     input.setSample (1, i, (float) (0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 1300.0 * t)));
                 }
@@ -223,7 +217,7 @@ TEST (WetPathSkip, SwitchingAStageOnAndOffMakesNoClick)
 
                 for (int ch = 0; ch < 2; ++ch)
                 {
-                    for (int i = 0; i < blockSize; ++i)
+                    for (int i = 0; i < skipBlockSize; ++i)
                     {
                         inputJump = juce::jmax (inputJump, std::abs (input.getSample (ch, i) - previousInput[ch]));
                         optimisedJump = juce::jmax (optimisedJump, std::abs (a.getSample (ch, i) - previousA[ch]));
@@ -250,7 +244,7 @@ TEST (WetPathSkip, SkippedBiteKeepsTheGeneratorSequence)
     BiteStage skipping, drawing;
     for (auto* stage : { &skipping, &drawing })
     {
-        stage->prepare ({ rate, (juce::uint32) blockSize, 2 });
+        stage->prepare ({ skipRate, (juce::uint32) skipBlockSize, 2 });
         stage->setRandomSeed (99);
     }
 
@@ -267,7 +261,7 @@ TEST (WetPathSkip, SkippedBiteKeepsTheGeneratorSequence)
         stage->reset();
     }
 
-    juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+    juce::AudioBuffer<float> a (2, skipBlockSize), b (2, skipBlockSize);
     juce::Random random (5);
     for (int block = 0; block < 10; ++block)
     {
@@ -287,10 +281,10 @@ TEST (WetPathSkip, SkippedBiteKeepsTheGeneratorSequence)
 TEST (WetPathSkip, LeavingFullMixMatchesTheReferenceAtEverySample)
 {
     // Prepared for blocks of 256, and for blocks of 4, shorter than the kept inputs.
-    for (const int preparedSize : { blockSize, 4 })
+    for (const int preparedSize : { skipBlockSize, 4 })
     {
         SCOPED_TRACE ("prepared for blocks of " + juce::String (preparedSize));
-        EnginePair pair { preparedSize };
+        ShortcutPair pair { preparedSize };
         const auto mixIndex = findParameter (*pair.optimised.processor, pair.optimised.processor->multiBandParameters.distortionMix);
         ASSERT_GE (mixIndex, 0);
 
@@ -300,7 +294,7 @@ TEST (WetPathSkip, LeavingFullMixMatchesTheReferenceAtEverySample)
             float mix;
         };
         const Step steps[] = { { 12, 0.4f }, { 30, 1.0f }, { 50, 0.0f }, { 70, 1.0f } };
-        const int blockSizes[] = { blockSize, 5, 64, 3 };
+        const int blockSizes[] = { skipBlockSize, 5, 64, 3 };
 
         juce::Random random (21);
         juce::AudioBuffer<float> input, a, b;
@@ -332,12 +326,12 @@ TEST (WetPathSkip, LeavingFullMixMatchesTheReferenceAtEverySample)
 // pole, near 940 Hz, decays by e^-17 in that time).
 TEST (WetPathSkip, ResumedBiteReadsTheInputFromBeforeTheSwitch)
 {
-    EnginePair pair;
+    ShortcutPair pair;
     const auto biteIndex = findParameter (*pair.optimised.processor, pair.optimised.processor->multiBandParameters.biteMix);
     ASSERT_GE (biteIndex, 0);
 
     juce::Random random (8);
-    juce::AudioBuffer<float> input (2, blockSize), a, b;
+    juce::AudioBuffer<float> input (2, skipBlockSize), a, b;
 
     for (int block = 0; block < 20; ++block)
     {
@@ -352,12 +346,12 @@ TEST (WetPathSkip, ResumedBiteReadsTheInputFromBeforeTheSwitch)
     input.setSize (2, shortBlock);
     float largest = 0.0f, largestOutput = 0.0f;
 
-    for (int start = 0; start < (int) (0.010 * rate); start += shortBlock)
+    for (int start = 0; start < (int) (0.010 * skipRate); start += shortBlock)
     {
         fillNoise (input, random, 0.5f);
         pair.process (input, a, b);
 
-        if (start >= (int) (0.003 * rate))
+        if (start >= (int) (0.003 * skipRate))
         {
             largest = juce::jmax (largest, largestDifference (a, b));
             largestOutput = juce::jmax (largestOutput, b.getMagnitude (0, shortBlock));

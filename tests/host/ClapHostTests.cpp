@@ -1,4 +1,5 @@
 #include "ClapHost.h"
+#include "ClapTestInstances.h"
 #include "FactoryPresets.h"
 #include "support/TemporaryFolder.h"
 #include "processor/VrakProcessor.h"
@@ -26,36 +27,6 @@
 // VRAK_TEST_CLAP and VRAK_TEST_VST3, when set, name other copies to load (installed ones).
 namespace
 {
-    constexpr const char* pluginId = "invalid.ossel-sound.vrak";
-
-    std::string clapPath()
-    {
-        return juce::SystemStats::getEnvironmentVariable ("VRAK_TEST_CLAP", VRAK_CLAP_PATH).toStdString();
-    }
-
-    const ClapModule& clapModule()
-    {
-        static ClapModule module (clapPath());
-        return module;
-    }
-
-    std::unique_ptr<ClapInstance> newInstance()
-    {
-        auto instance = std::make_unique<ClapInstance> (clapModule(), pluginId);
-        return instance->isValid() ? std::move (instance) : nullptr;
-    }
-
-    std::vector<uint8_t> bytesOf (const juce::MemoryBlock& block)
-    {
-        const auto* data = static_cast<const uint8_t*> (block.getData());
-        return { data, data + block.getSize() };
-    }
-
-    juce::MemoryBlock blockOf (const std::vector<uint8_t>& bytes)
-    {
-        return { bytes.data(), bytes.size() };
-    }
-
     // Values by the names hosts see, in each parameter's own range.
     using Settings = std::map<std::string, double>;
 
@@ -207,7 +178,7 @@ TEST (ClapHost, ModuleExportsOnePluginWithOurDescriptor)
     const auto* d = module.factory->get_plugin_descriptor (module.factory, 0);
     ASSERT_NE (d, nullptr);
 
-    EXPECT_STREQ (d->id, pluginId);
+    EXPECT_STREQ (d->id, clapPluginId);
     EXPECT_STREQ (d->name, "VRAK");
     EXPECT_STREQ (d->vendor, "Ossel Sound");
     EXPECT_STREQ (d->version, "1.0.0");

@@ -1,5 +1,6 @@
 #include "../support/TemporaryFolder.h"
 #include "ClapHost.h"
+#include "ClapTestInstances.h"
 #include "ClapPresetCrawler.h"
 #include "FactoryPresets.h"
 #include "presets/PresetFolders.h"
@@ -19,38 +20,6 @@
 // another copy to load (an installed one).
 namespace
 {
-    constexpr const char* pluginId = "invalid.ossel-sound.vrak";
-
-    std::string clapPath()
-    {
-        return juce::SystemStats::getEnvironmentVariable ("VRAK_TEST_CLAP", VRAK_CLAP_PATH).toStdString();
-    }
-
-    // The module opened once for this file. The host tests of the same program open it too: the
-    // system maps it once, and the entry's init and deinit are paired per opening.
-    const ClapModule& clapModule()
-    {
-        static ClapModule module (clapPath());
-        return module;
-    }
-
-    std::unique_ptr<ClapInstance> newInstance()
-    {
-        auto instance = std::make_unique<ClapInstance> (clapModule(), pluginId);
-        return instance->isValid() ? std::move (instance) : nullptr;
-    }
-
-    std::vector<uint8_t> bytesOf (const juce::MemoryBlock& block)
-    {
-        const auto* data = static_cast<const uint8_t*> (block.getData());
-        return { data, data + block.getSize() };
-    }
-
-    juce::MemoryBlock blockOf (const std::vector<uint8_t>& bytes)
-    {
-        return { bytes.data(), bytes.size() };
-    }
-
     juce::MemoryBlock stateOf (VrakProcessor& processor)
     {
         juce::MemoryBlock state;
@@ -71,7 +40,7 @@ namespace
         return file.getFullPathName().toStdString();
     }
 
-    const std::vector<std::pair<std::string, std::string>> thisPlugin { { "clap", pluginId } };
+    const std::vector<std::pair<std::string, std::string>> thisPlugin { { "clap", clapPluginId } };
 
     const CrawledLocation* findLocation (const ClapPresetCrawler& crawler, uint32_t kind)
     {

@@ -11,7 +11,7 @@
 namespace
 {
     constexpr double rate = 48000.0;
-    constexpr int blockSize = 256;
+    constexpr int blockLength = 256;
 
     // 70 Hz (below every crossover) and 1 kHz with noise, different on the two channels.
     juce::AudioBuffer<float> testInput (int length)
@@ -32,9 +32,9 @@ namespace
         juce::AudioBuffer<float> audio (input);
         juce::MidiBuffer midi;
 
-        for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+        for (int start = 0; start < audio.getNumSamples(); start += blockLength)
         {
-            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, start, juce::jmin (blockSize, audio.getNumSamples() - start));
+            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, start, juce::jmin (blockLength, audio.getNumSamples() - start));
             processor.processBlock (view, midi);
         }
 
@@ -45,11 +45,11 @@ namespace
     {
         auto processor = std::make_unique<VrakProcessor> (juce::AudioProcessorValueTreeState::ParameterLayout {});
         processor->setBiteSeed (2024); // Bite's jitter replays, so two instances can be compared
-        processor->setRateAndBufferSizeDetails (rate, blockSize);
+        processor->setRateAndBufferSizeDetails (rate, blockLength);
         return processor;
     }
 
-    void prepare (VrakProcessor& processor) { processor.prepareToPlay (rate, blockSize); }
+    void prepare (VrakProcessor& processor) { processor.prepareToPlay (rate, blockLength); }
 
     juce::MemoryBlock stateOf (const std::function<void (VrakProcessor&)>& settings)
     {
