@@ -19,7 +19,7 @@
 // framework's classes (tests/engine/reference), which it must match to the bit, in one table.
 namespace
 {
-    const std::vector<int> blockSizes { 1, 7, 64, 512, 300, 2, 511, 33 };
+    const std::vector<int> blockSizesToTry { 1, 7, 64, 512, 300, 2, 511, 33 };
 
     // A drive stage's oversampling step (up, curve, 0.7, down): the stereo loops beside the
     // framework's oversampler with the stage's curves applied sample by sample.
@@ -89,7 +89,7 @@ namespace
                             if (channels == 1 && (index != 4 || widest != InstructionSet::avx512))
                                 continue; // one channel: once is enough
 
-                            cases.push_back ({ name + (channels == 1 ? ", one channel" : ""), channels, 512, blockSizes,
+                            cases.push_back ({ name + (channels == 1 ? ", one channel" : ""), channels, 512, blockSizesToTry,
                                                [=] (int, int maximumBlock) {
                                                    return std::make_unique<OversamplingPair> (index, stage.firstCurve, shaperIndex, widest, maximumBlock);
                                                } });
@@ -224,7 +224,7 @@ TEST (BitForBit, DriveStepInOneLoopMatchesTheFrameworksSteps)
             {
                 const auto name = std::string (curve == shapeTanh ? "tanh" : "abs") + ", oversampling " + std::to_string (index)
                                   + ", high-pass " + std::to_string ((int) highpassHz) + " Hz";
-                bitForBit::run ({ name, 2, 512, blockSizes, [=] (int, int maximumBlock) {
+                bitForBit::run ({ name, 2, 512, blockSizesToTry, [=] (int, int maximumBlock) {
                                      return std::make_unique<DriveStepPair> (index, curve, highpassHz, 10.0f, -3.0f, maximumBlock);
                                  } });
             }
@@ -269,7 +269,7 @@ TEST (BitForBit, BiteLoopMatchesTheFrameworksDelayLineAndFilters)
 {
     for (const double rate : { 8000.0, 44100.0, 48000.0, 96000.0, 384000.0 })
         for (const float share : { 1.0f, 0.5f })
-            bitForBit::run ({ "bite at " + std::to_string ((int) rate) + " Hz, share " + std::to_string (share), 2, 512, blockSizes,
+            bitForBit::run ({ "bite at " + std::to_string ((int) rate) + " Hz, share " + std::to_string (share), 2, 512, blockSizesToTry,
                               [=] (int, int maximumBlock) { return std::make_unique<BitePair> (rate, share, maximumBlock); } });
 }
 
@@ -354,7 +354,7 @@ TEST (BitForBit, EngineMatchesTheReferenceChain)
             const auto name = std::to_string ((int) rate) + " Hz, oversampling " + std::to_string (s.distortionOversampling) + "/"
                               + std::to_string (s.weightOversampling) + ", shapers " + std::to_string (s.distortionShaper) + "/"
                               + std::to_string (s.weightShaper) + ", mix " + std::to_string (s.mix);
-            bitForBit::run ({ name, 2, 512, blockSizes, [=] (int, int maximumBlock) { return std::make_unique<EnginePair> (s, rate, maximumBlock); } });
+            bitForBit::run ({ name, 2, 512, blockSizesToTry, [=] (int, int maximumBlock) { return std::make_unique<EnginePair> (s, rate, maximumBlock); } });
         }
 }
 

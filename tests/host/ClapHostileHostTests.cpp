@@ -24,7 +24,7 @@ namespace
 {
     constexpr const char* pluginId = "invalid.ossel-sound.vrak";
     constexpr const char* hostileCaseVariable = "VRAK_HOSTILE_CASE";
-    constexpr const char* runnerTest = "ClapHostileHost.DISABLED_OneCase";
+    constexpr const char* hostileRunnerTest = "ClapHostileHost.DISABLED_OneCase";
 
     // VRAK_TEST_CLAP, when set, names another copy to load (an installed one, or an older
     // build to compare with).
@@ -896,7 +896,7 @@ namespace
         for (const auto& c : table)
         {
             SCOPED_TRACE (c.name);
-            const auto result = runCaseInChildProcess (runnerTest, hostileCaseVariable, c.name, limits);
+            const auto result = runCaseInChildProcess (hostileRunnerTest, hostileCaseVariable, c.name, limits);
             std::cout << "  [" << result.verdict << "] " << c.name << std::endl;
             EXPECT_TRUE (result.passed) << result.verdict << "\n--- the child's output ---\n"
                                         << result.output.substr (result.output.size() > 6000 ? result.output.size() - 6000 : 0);
