@@ -37,3 +37,24 @@ if(NOT VRAK_SANITIZE MATCHES "^(|address|thread)$")
     message(FATAL_ERROR "VRAK_SANITIZE must be empty, 'address' or 'thread' (the fuzz targets are "
                         "part of the 'address' build with clang)")
 endif()
+
+# Lets a fresh clone's instrumented build take the framework's objects from ccache when another
+# clone compiled them. With debug information ccache keys each object to its build folder; with
+# the clone's root mapped to "." in the debug information it keys it to the folder's place in the
+# clone instead. Only for files compiled without a precompiled header: such a header records the
+# absolute paths of its inputs, so it must never come from another clone's build (and the files
+# that use it are keyed to its content, which holds those paths).
+#   vrak_share_instrumented_objects(<target>)                  every file of a target without one
+#   vrak_share_instrumented_objects(<target> SOURCES <file>...) these files of the target
+function(vrak_share_instrumented_objects target)
+    if(VRAK_SANITIZE STREQUAL "" OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        return()
+    endif()
+    cmake_parse_arguments(PARSE_ARGV 1 _share "" "" "SOURCES")
+    set(_map "-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.")
+    if(_share_SOURCES)
+        set_property(SOURCE ${_share_SOURCES} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS "${_map}")
+    else()
+        target_compile_options(${target} PRIVATE "${_map}")
+    endif()
+endfunction()
