@@ -2,19 +2,12 @@
 
 #include "editor/VrakEditor.h"
 #include "processor/VrakAudioProcessor.h"
+#include "support/MessageQueueStep.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
-
-namespace juce
-{
-    // The framework's own step of its message loop (defined with the platform's messaging
-    // code). Modal loops are off in this build, so runDispatchLoopUntil is not available; the
-    // tests step the queue with this instead.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace editortest
 {

@@ -1,16 +1,10 @@
 #include "processor/PresetNameHandOver.h"
+#include "support/MessageQueueStep.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <thread>
-
-namespace juce
-{
-    // The framework's own step of its message loop (defined with the platform's messaging code);
-    // modal loops are off in this build, so runDispatchLoopUntil is not available.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {

@@ -1,3 +1,4 @@
+#include "support/MessageQueueStep.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -5,13 +6,6 @@
 #include <atomic>
 #include <thread>
 #include <vector>
-
-namespace juce
-{
-    // The framework's own step of its message loop (defined with the platform's messaging code);
-    // modal loops are off in this build, so runDispatchLoopUntil is not available.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 // State restores and parameter changes on one thread while another processes blocks. The restore
 // never touches the engine itself (it raises the flag and the audio thread applies it), so the
