@@ -38,7 +38,8 @@ function(vrak_precompile_framework_headers target group)
 endfunction()
 
 # The shared-code library compiles the framework's modules as well: their sources define what
-# the module headers then include, so they are compiled as they are, without the header.
+# the module headers then include, so they are compiled as they are, without the header. Without
+# it, an instrumented build may take their objects from another clone's (cmake/Sanitizers.cmake).
 function(vrak_skip_framework_sources target)
     foreach(_module IN LISTS ARGN)
         if(TARGET ${_module})
@@ -46,6 +47,7 @@ function(vrak_skip_framework_sources target)
             if(_sources)
                 set_source_files_properties(${_sources} TARGET_DIRECTORY ${target}
                     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+                vrak_share_instrumented_objects(${target} SOURCES ${_sources})
             endif()
         endif()
     endforeach()

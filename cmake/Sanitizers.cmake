@@ -24,7 +24,7 @@ elseif(VRAK_SANITIZE STREQUAL "thread")
 endif()
 
 # The instrumented builds' reports need functions, files and lines, not variables: line tables
-# only, which takes a fifth to a quarter off their compile time.
+# only, which takes about a quarter off the GCC (TSan) build's compile time.
 if(NOT VRAK_SANITIZE STREQUAL "")
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         add_compile_options(-gline-tables-only)

@@ -44,11 +44,10 @@ add_subdirectory(source)
 
 include(${CMAKE_CURRENT_LIST_DIR}/FrameworkHeaders.cmake)
 vrak_precompile_framework_headers(VRAK shared-code)
-set(_vrak_framework_modules
+vrak_skip_framework_sources(VRAK
     juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
     juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_processors
     juce_audio_utils juce_dsp juce_audio_plugin_client_utils)
-vrak_skip_framework_sources(VRAK ${_vrak_framework_modules})
 
 # The framework's FLAC reader scales samples to 32 bits by shifting them left, negative ones too,
 # which C++17 leaves undefined (C++20 defines it as the multiplication every compiler makes of
@@ -57,18 +56,9 @@ vrak_skip_framework_sources(VRAK ${_vrak_framework_modules})
 if(VRAK_SANITIZE STREQUAL "address")
     get_target_property(_vrak_format_sources juce_audio_formats INTERFACE_SOURCES)
     list(FILTER _vrak_format_sources INCLUDE REGEX "/juce_audio_formats\\.cpp$")
-    set_source_files_properties(${_vrak_format_sources} TARGET_DIRECTORY VRAK
-        PROPERTIES COMPILE_OPTIONS "-fno-sanitize=shift-base")
+    set_property(SOURCE ${_vrak_format_sources} TARGET_DIRECTORY VRAK
+        APPEND PROPERTY COMPILE_OPTIONS "-fno-sanitize=shift-base")
 endif()
-
-# The framework's own files are what an instrumented build spends most of its time on: a fresh
-# clone takes them from ccache (cmake/Sanitizers.cmake).
-foreach(_module IN LISTS _vrak_framework_modules)
-    get_target_property(_sources ${_module} INTERFACE_SOURCES)
-    if(_sources)
-        vrak_share_instrumented_objects(VRAK SOURCES ${_sources})
-    endif()
-endforeach()
 
 target_compile_definitions(VRAK
     PUBLIC
